@@ -1,0 +1,1 @@
+// The image surface grows here.
