@@ -1,0 +1,41 @@
+#pragma once
+// Read-only file for the file layer's fixed-count reads. Every failure raises
+// OstraIoError with the stage it happened at; the file closes on every path.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "ostra/formats/core/block.h"
+#include "ostra/formats/core/errors.h"
+
+namespace ostra {
+
+class InFile {
+public:
+    // Throws OstraIoError (Open) when the path cannot be opened or is not a regular file.
+    explicit InFile(const std::filesystem::path& path);
+    ~InFile();
+    InFile(const InFile&) = delete;
+    InFile& operator=(const InFile&) = delete;
+
+    std::int64_t size() const { return size_; }
+
+    // Exactly n bytes at pos. A negative pos is a seek failure; fewer bytes than
+    // asked for is a short read. Both are checked before anything is allocated.
+    Block readExact(std::int64_t pos, std::int64_t n) const;
+    void readExact(std::int64_t pos, std::span<std::uint8_t> out) const;
+
+    // Up to out.size() bytes at pos; returns the count read (a counted read).
+    std::size_t readSome(std::int64_t pos, std::span<std::uint8_t> out) const;
+
+private:
+    [[noreturn]] void fail(OstraIoError::Stage stage, int errorNumber) const;
+    [[noreturn]] void failShortRead() const;
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+};
+
+}  // namespace ostra
