@@ -233,10 +233,14 @@ TEST(LzssUnpackTest, HostileStreamsEndCleanOrIncomplete)
             Bytes out(room);
             const UnpackResult result = Ostra_LzssUnpack(variant, out);
             EXPECT_LE(result.written, room);
-            if (result.complete) EXPECT_EQ(result.written, result.declaredSize);
+            if (result.complete) {
+                EXPECT_EQ(result.written, result.declaredSize);
+            }
         }
         const auto block = Ostra_LzssUnpackFile(dir.write("v", variant), 0, 0, sink);
-        if (block) EXPECT_EQ(block->size(), (std::size_t(variant[2]) << 16 | variant[3] << 8 | variant[4]) + 4);
+        if (block) {
+            EXPECT_EQ(block->size(), (std::size_t(variant[2]) << 16 | variant[3] << 8 | variant[4]) + 4);
+        }
     });
 }
 
