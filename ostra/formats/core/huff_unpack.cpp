@@ -2,6 +2,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/huff.h"
 #include "ostra/formats/core/in_file.h"
 
@@ -232,7 +233,7 @@ std::optional<Block> Ostra_HuffUnpackFile(const std::filesystem::path& path, std
     Block input(static_cast<std::size_t>(size));
     if (file.readSome(offset, input) != input.size()) return std::nullopt;
     if (input.size() < 5 || input[0] != 0x30 || input[1] != 0xFB) return std::nullopt;
-    Block output(std::size_t(input[2]) << 16 | std::size_t(input[3]) << 8 | input[4], 0);
+    Block output(ByteReader(std::span(input).subspan(2)).u24be(), 0);
     huffUnpack(input, output);
     return output;
 }

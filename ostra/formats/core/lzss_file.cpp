@@ -1,3 +1,4 @@
+#include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/in_file.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/replace_file.h"
@@ -22,7 +23,7 @@ std::optional<Block> Ostra_LzssUnpackFile(const std::filesystem::path& path, std
     }
     // Only the plain header: a flagged stream (11 FB) is refused here.
     if (input.size() < 5 || input[0] != 0x10 || input[1] != 0xFB) return std::nullopt;
-    const std::size_t declared = std::size_t(input[2]) << 16 | std::size_t(input[3]) << 8 | input[4];
+    const std::size_t declared = ByteReader(std::span(input).subspan(2)).u24be();
     Block output(declared + 4, 0);
     Ostra_LzssUnpack(input, std::span<std::uint8_t>(output).first(declared));
     return output;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/lzss.h"
 
 namespace ostra {
@@ -47,7 +48,7 @@ UnpackResult Ostra_LzssUnpack(std::span<const std::uint8_t> src, std::span<std::
     // Byte 1 is not tested; bit 0 of byte 0 announces three more header bytes.
     std::size_t pos = (src[0] & 1) ? 5 : 2;
     if (src.size() < pos + 3) return result;
-    result.declaredSize = std::size_t(src[pos]) << 16 | std::size_t(src[pos + 1]) << 8 | src[pos + 2];
+    result.declaredSize = ByteReader(src.subspan(pos)).u24be();
     pos += 3;
 
     const std::uint8_t* in = src.data();

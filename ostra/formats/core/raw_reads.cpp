@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/in_file.h"
 
 namespace ostra {
@@ -12,8 +13,7 @@ Block Ostra_ReadBlock(const std::filesystem::path& path, std::int64_t offset, st
     if (size == 0) {
         std::array<std::uint8_t, 4> field{};
         file.readExact(offset + 4, field);
-        size = std::int64_t(field[0]) | std::int64_t(field[1]) << 8 | std::int64_t(field[2]) << 16 |
-               std::int64_t(field[3]) << 24;
+        size = ByteReader(field).u32le();
     }
     return file.readExact(offset, size);
 }
