@@ -190,10 +190,14 @@ Bitmap loadBmp(std::span<const std::uint8_t> file)
         ByteReader in(file);
         const BmpHeader header = readHeader(in);
         const PixelFormat format = formatOf(header);
-        checkedImageSize(header.width, header.height, storageBits(format));
+        const std::size_t imageBytes = checkedImageSize(header.width, header.height, storageBits(format));
+        const bool runLength = header.compression == kBiRle8 || header.compression == kBiRle4;
+        // Refuse short uncompressed data before allocating the picture.
+        in.seek(header.pixelOffset);
+        if (!runLength && !in.canRead(imageBytes)) invalid();
         Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height), format);
         if (isIndexed(format)) bitmap.setColorTable(readColorTable(in, header));
-        if (header.compression == kBiRle8 || header.compression == kBiRle4) RleDecoder(header, bitmap).decode(in);
+        if (runLength) RleDecoder(header, bitmap).decode(in);
         else readUncompressedRows(in, header, bitmap);
         return bitmap;
     } catch (const OstraFormatError&) {
