@@ -13,6 +13,8 @@ enum class ViewAlpha { Ignore, Use };
 // A view sharing the bitmap's memory (Mono, Indexed8 with opaque table, RGB555,
 // RGB16, BGR888, RGB32 or ARGB32); pf4, which Qt lacks, gives an Indexed8 copy.
 // A view dies with any change of the bitmap's size or format: paint with it at once.
+// An RGB32 view hands its fourth byte on unchanged when drawn onto a surface that
+// has alpha; draw it onto an opaque surface, or ask for ViewAlpha::Use.
 QImage qimageView(const Bitmap& bitmap, ViewAlpha alpha = ViewAlpha::Ignore);
 // As above, but painting on the view (true-colour formats) changes the bitmap.
 QImage qimageView(Bitmap& bitmap, ViewAlpha alpha = ViewAlpha::Ignore);
