@@ -17,6 +17,9 @@ struct ColorEntry {
     bool operator==(const ColorEntry&) const = default;
 };
 
+// Tables are exchanged as 1024-byte blocks of 256 entries.
+static_assert(sizeof(ColorEntry) == 4);
+
 using ColorTable = std::vector<ColorEntry>;
 
 inline constexpr int kMaxColorTableEntries = 256;
