@@ -41,10 +41,16 @@ QImage indexedCopyOfFourBit(const Bitmap& bitmap)
     return copy;
 }
 
-void attachTable(QImage& view, const Bitmap& bitmap)
+// Row memory is const for a read-only view and writable otherwise; QImage picks
+// the matching constructor.
+template <class Row>
+QImage viewOver(Row* firstRow, const Bitmap& bitmap, ViewAlpha alpha)
 {
+    QImage view(firstRow, bitmap.width(), bitmap.height(), static_cast<qsizetype>(bitmap.stride()),
+                viewFormat(bitmap.format(), alpha));
     if (bitmap.format() == PixelFormat::pf1) view.setColorTable(opaqueTable(bitmap.colorTable(), 2));
     else if (bitmap.format() == PixelFormat::pf8) view.setColorTable(opaqueTable(bitmap.colorTable(), 256));
+    return view;
 }
 
 }  // namespace
@@ -53,20 +59,14 @@ QImage qimageView(const Bitmap& bitmap, ViewAlpha alpha)
 {
     if (bitmap.isEmpty()) return {};
     if (bitmap.format() == PixelFormat::pf4) return indexedCopyOfFourBit(bitmap);
-    QImage view(bitmap.scanLine(0), bitmap.width(), bitmap.height(), static_cast<qsizetype>(bitmap.stride()),
-                viewFormat(bitmap.format(), alpha));
-    attachTable(view, bitmap);
-    return view;
+    return viewOver(bitmap.scanLine(0), bitmap, alpha);
 }
 
 QImage qimageView(Bitmap& bitmap, ViewAlpha alpha)
 {
     if (bitmap.isEmpty()) return {};
     if (bitmap.format() == PixelFormat::pf4) return indexedCopyOfFourBit(bitmap);
-    QImage view(bitmap.scanLine(0), bitmap.width(), bitmap.height(), static_cast<qsizetype>(bitmap.stride()),
-                viewFormat(bitmap.format(), alpha));
-    attachTable(view, bitmap);
-    return view;
+    return viewOver(bitmap.scanLine(0), bitmap, alpha);
 }
 
 Bitmap fromQImage(const QImage& image)
