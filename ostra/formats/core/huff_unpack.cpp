@@ -233,7 +233,8 @@ std::optional<Block> Ostra_HuffUnpackFile(const std::filesystem::path& path, std
     Block input(static_cast<std::size_t>(size));
     if (file.readSome(offset, input) != input.size()) return std::nullopt;
     if (input.size() < 5 || input[0] != 0x30 || input[1] != 0xFB) return std::nullopt;
-    Block output(ByteReader(std::span(input).subspan(2)).u24be(), 0);
+    const std::size_t declared = ByteReader(std::span(input).subspan(2)).u24be();
+    Block output(declared, 0);
     huffUnpack(input, output);
     return output;
 }
