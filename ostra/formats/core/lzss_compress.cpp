@@ -1,3 +1,4 @@
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +19,25 @@ constexpr std::size_t kMaxRun = 1029;
 constexpr std::size_t kLiteralRun = 112;
 // Pumping on every position makes packing dozens of times slower.
 constexpr std::size_t kPumpInterval = 4096;
+
+// Equal leading bytes of a and b, at most limit; compares a word at a time.
+std::size_t commonPrefix(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit)
+{
+    std::size_t n = 0;
+    while (limit - n >= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (const std::uint64_t diff = x ^ y; diff != 0) {
+            const int bit = std::endian::native == std::endian::little ? std::countr_zero(diff) : std::countl_zero(diff);
+            return n + static_cast<std::size_t>(bit) / 8;
+        }
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
 
 struct Match {
     std::size_t length = 0;
@@ -75,19 +95,23 @@ public:
 private:
     std::size_t runLength(std::size_t i) const
     {
-        const std::size_t limit = std::min(kMaxRun, length_ - i);
-        const std::uint8_t b = in_[i];
-        std::size_t n = 1;
-        while (n < limit && in_[i + n] == b) ++n;
-        return n;
+        // Each byte equals the next one as far as the run goes.
+        return 1 + commonPrefix(in_ + i, in_ + i + 1, std::min(kMaxRun, length_ - i) - 1);
+    }
+
+    std::uint32_t slot(std::size_t i) const
+    {
+        const std::uint32_t key = (((std::uint32_t(in_[i]) << 4) ^ in_[i + 1]) << 4) ^ in_[i + 2];
+        return ((key * 40543u) >> 4) & 0x1FFFFu;
     }
 
     // Every probe stores i in its slot, whether or not the candidate is used.
     Match lookup(std::size_t i)
     {
         if (i + 2 >= length_) return {};
-        const std::uint32_t key = (((std::uint32_t(in_[i]) << 4) ^ in_[i + 1]) << 4) ^ in_[i + 2];
-        const std::uint32_t h = ((key * 40543u) >> 4) & 0x1FFFFu;
+        // The table is far larger than the cache: ask early for a slot probed soon.
+        if (i + 10 < length_) __builtin_prefetch(&hash_[slot(i + 8)]);
+        const std::uint32_t h = slot(i);
         const std::int32_t candidate = hash_[h];
         hash_[h] = static_cast<std::int32_t>(i);
         if (candidate < 0) return {};
@@ -95,8 +119,7 @@ private:
         const std::size_t distance = i - c;
         if (distance > kWindow) return {};
         const std::size_t limit = std::min(kMaxMatch, length_ - i);
-        std::size_t m = 0;
-        while (m < limit && in_[c + m] == in_[i + m]) ++m;
+        const std::size_t m = commonPrefix(in_ + c, in_ + i, limit);
         const bool accepted = (m >= 3 && distance <= 1024) || (m >= 4 && distance <= 16384) || m >= 5;
         return accepted ? Match{m, distance} : Match{};
     }

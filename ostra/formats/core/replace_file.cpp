@@ -28,7 +28,10 @@ int createTemporary(const std::filesystem::path& target, std::filesystem::path& 
     std::mt19937 rng(seed());
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder / ("." + target.filename().string() + "." + std::to_string(rng() % 1000000) + ".tmp");
+        std::string name = target.filename().string();
+        name.insert(0, 1, '.');
+        name.append(".").append(std::to_string(rng() % 1000000)).append(".tmp");
+        tempPath = folder / name;
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fd;
         if (errno != EEXIST) failWrite(target, errno);

@@ -114,6 +114,11 @@ TEST(LzssPackTest, EveryShapeRoundTripsThroughBothUnpackers)
         data.insert(data.end(), extra.begin(), extra.end());
         expectRoundTrip(data, "unmatched tail " + std::to_string(tail));
     }
+    for (std::size_t period = 2; period <= 17; ++period) {
+        Bytes data = randomBytes(period, static_cast<std::uint32_t>(period));
+        while (data.size() < 700) data.push_back(data[data.size() - period]);
+        expectRoundTrip(data, "pattern of period " + std::to_string(period));
+    }
     Bytes mixed = pictureBytes(200000);
     const Bytes noise = randomBytes(100000, 9);
     mixed.insert(mixed.begin() + 70000, noise.begin(), noise.end());
@@ -194,7 +199,7 @@ TEST(LzssUnpackTest, CraftedStreamsStopAtTheirBounds)
         Bytes stream;
         Bytes expectedPrefix;
     };
-    const std::vector<Crafted> cases = {
+    std::vector<Crafted> cases = {
         // Two literals, then a copy from 5 bytes back.
         {"distance before the output start", {0x10, 0xFB, 0, 0, 10, 0x12, 0x04, 'a', 'b', 0xFC}, {}},
         // Four literals, then a copy of 10 into a 6-byte output.
@@ -203,6 +208,13 @@ TEST(LzssUnpackTest, CraftedStreamsStopAtTheirBounds)
         {"literals past the input", {0x10, 0xFB, 0, 0, 8, 0xE1, 1, 2, 3}, {}},
         {"end before the declared size", {0x10, 0xFB, 0, 0, 9, 0xE0, 1, 2, 3, 4, 0xFC}, {1, 2, 3, 4}},
     };
+    // A long literal run followed by a copy from 256 bytes back: the run's bytes stay, nothing after them.
+    Crafted longRun{"literal run, then a distance too far", {0x10, 0xFB, 0, 0, 100, 0xE4}, {}};
+    for (std::uint8_t b = 1; b <= 20; ++b) longRun.expectedPrefix.push_back(b);
+    longRun.stream.insert(longRun.stream.end(), longRun.expectedPrefix.begin(), longRun.expectedPrefix.end());
+    longRun.stream.insert(longRun.stream.end(), {0x00, 0xFF, 0xFC});
+    longRun.stream.insert(longRun.stream.end(), 16, 0xAA);  // room for chunked moves
+    cases.push_back(longRun);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UnpackResult result;
