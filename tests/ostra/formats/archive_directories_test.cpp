@@ -4,12 +4,13 @@
 #include "ostra/formats/core/archive_directories.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/file_layer_fixtures.h"
+#include "ostra/formats/recording_sink.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;
 using archivetest::Bytes;
 using archivetest::Record;
-using filelayertest::RecordingSink;
+using ostratest::RecordingSink;
 using filelayertest::TempDir;
 
 namespace {
@@ -29,7 +30,7 @@ Lookup lookUp(Fn&& subInfo)
     RecordingSink sink;
     Lookup result{false, -7, -7, {}};
     result.found = subInfo(result.offset, result.size, sink);
-    for (const auto& m : sink.messages) result.messages.push_back(m.first);
+    for (const auto& m : sink.messages) result.messages.push_back(m.text);
     return result;
 }
 

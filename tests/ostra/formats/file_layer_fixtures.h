@@ -1,15 +1,12 @@
 #pragma once
-// Scratch files and a message recorder for the file-layer tests.
+// Scratch files and random bytes for the file-layer tests.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "ostra/formats/core/message_sink.h"
 
 namespace filelayertest {
 
@@ -45,12 +42,6 @@ public:
 
 private:
     std::filesystem::path path_;
-};
-
-class RecordingSink : public ostra::MessageSink {
-public:
-    void show(const std::string& text, ostra::MessageKind kind) override { messages.emplace_back(text, kind); }
-    std::vector<std::pair<std::string, ostra::MessageKind>> messages;
 };
 
 inline Bytes randomBytes(std::size_t n, std::uint32_t seed)

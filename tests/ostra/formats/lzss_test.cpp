@@ -6,12 +6,13 @@
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/file_layer_fixtures.h"
+#include "ostra/formats/recording_sink.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;
 using filelayertest::Bytes;
 using filelayertest::randomBytes;
-using filelayertest::RecordingSink;
+using ostratest::RecordingSink;
 using filelayertest::TempDir;
 
 namespace {
@@ -184,8 +185,8 @@ TEST(LzssUnpackTest, FileUnpackerReportsShortReadsAndIgnoresEmptyFiles)
     const auto file = dir.write("f", pack(Bytes(100, 9)));
     EXPECT_FALSE(Ostra_LzssUnpackFile(file, 0, 1000, sink).has_value());
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "Error reading File");
-    EXPECT_EQ(sink.messages[0].second, MessageKind::Plain);
+    EXPECT_EQ(sink.messages[0].text, "Error reading File");
+    EXPECT_EQ(sink.messages[0].kind, MessageKind::Plain);
 
     sink.messages.clear();
     EXPECT_FALSE(Ostra_LzssUnpackFile(dir.write("empty", {}), 0, 0, sink).has_value());

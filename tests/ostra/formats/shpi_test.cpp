@@ -6,11 +6,12 @@
 #include "ostra/formats/core/shpi_records.h"
 #include "ostra/formats/core/shpi_types.h"
 #include "ostra/formats/file_layer_fixtures.h"
+#include "ostra/formats/recording_sink.h"
 #include "shpi_test_builder.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;
-using filelayertest::RecordingSink;
+using ostratest::RecordingSink;
 using shpitest::block;
 using shpitest::BlockFields;
 using shpitest::Bytes;
@@ -82,8 +83,8 @@ TEST(ShpiSubInfoTest, RefusesPackedAndOutsideEntriesAndClampsChains)
     EXPECT_FALSE(Ostra_FshSubInfo(packed, 0, offset, size, sink));
     EXPECT_EQ(size, 0);
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].first, "Ostra_FshSubInfo Error: Packed types not currently supported");
-    EXPECT_EQ(sink.messages[0].second, MessageKind::Plain);
+    EXPECT_EQ(sink.messages[0].text, "Ostra_FshSubInfo Error: Packed types not currently supported");
+    EXPECT_EQ(sink.messages[0].kind, MessageKind::Plain);
 
     sink.messages.clear();
     Bytes outside = shpitest::image({{"far", block({.type = 0x7B, .width = 4, .height = 4}, 16)}});
