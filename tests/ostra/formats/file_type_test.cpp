@@ -4,6 +4,7 @@
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/raw_reads.h"
 #include "ostra/formats/file_layer_fixtures.h"
+#include "support/hostile_input.h"
 
 using namespace ostra;
 using filelayertest::Bytes;
@@ -141,4 +142,24 @@ TEST(ReadBlockTest, SizesPastTheEndRaiseWithoutAllocating)
 TEST(SwapLongTest, ReversesTheBytes)
 {
     EXPECT_EQ(Ostra_SwapLong(0x01020304u), 0x04030201u);
+}
+
+TEST(FileTypeTest, HostileFilesGiveAKindOrAnIoError)
+{
+    TempDir dir;
+    const Bytes shpi = {'S', 'H', 'P', 'I', 24, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'a', 'b', 'c', 'd', 24, 0, 0, 0};
+    testsupport::forEachHostileVariant(shpi, 5, [&](const Bytes& variant) {
+        const auto file = dir.write("v", variant);
+        try {
+            Ostra_FileType(file, 0);
+        } catch (const OstraIoError&) {
+            // too short for a fixed-count read: a clean failure
+        }
+        try {
+            const Block block = Ostra_ReadBlock(file, 0, 0);
+            EXPECT_LE(block.size(), variant.size());
+        } catch (const OstraIoError&) {
+            // a stated length past the end: refused before allocating
+        }
+    });
 }
