@@ -1,6 +1,7 @@
 // The window's controls: three tabs of slot cells, the top bar and the links.
 #include "tessel/slots/form1.h"
 
+#include "platform/settings_store.h"
 #include "tessel/slots/image_button.h"
 #include "tessel/slots/link_label.h"
 #include "tessel/slots/picture_box.h"
