@@ -99,6 +99,7 @@ void Form1::buildWindow()
     Text1_ = new QPlainTextEdit(pages[2]);
     Text1_->setObjectName(QStringLiteral("Text1"));
     Text1_->setReadOnly(true);
+    Text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1_->setPlainText(QStringLiteral("+ Files imported to zdata_48.big\n+ Must be imported before starting Golaz 09.\n"));
     Text1_->setGeometry(QRect(QPoint(cellLeft[2], cellTop[1]), cellSize));
     Text1_->setStyleSheet(QStringLiteral(
@@ -155,6 +156,7 @@ QWidget* Form1::buildSlotCell(const SlotInfo& slot, QWidget* page)
     controls.avatar->setObjectName(QStringLiteral("av%1").arg(slot.number));
     controls.avatar->setGeometry(QRect(QPoint(contentLeft, avatarTop), avatarSize));
     controls.avatar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    controls.avatar->setStyleSheet(QStringLiteral("QLabel { background: rgb(6,12,8); }"));
 
     controls.box = new QCheckBox(slot.box == SlotBox::Uninstall ? QStringLiteral("Uninstall") : QStringLiteral("Enable"),
                                  panel);

@@ -5,7 +5,8 @@
 namespace tessel {
 namespace {
 
-const QColor boxBackground(24, 36, 28);
+const QColor boxBackground(6, 12, 8);
+const QColor boxFrame(70, 100, 50);
 
 }  // namespace
 
@@ -26,6 +27,8 @@ void PictureBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, canvas_);
+    painter.setPen(boxFrame);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 }  // namespace tessel
