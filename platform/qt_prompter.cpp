@@ -54,8 +54,15 @@ FileDialogResult runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
     if (dialog.exec() != QDialog::Accepted) return result;
     result.accepted = true;
     result.files = dialog.selectedFiles();
-    result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    if (result.filterIndex == 0) result.filterIndex = request.filterIndex;
+    result.filterIndex = request.filterIndex;
+    // With the details hidden, Qt may answer the description alone.
+    const QString selected = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))) == selected) {
+            result.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
     return result;
 }
 
