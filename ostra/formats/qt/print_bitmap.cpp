@@ -2,13 +2,17 @@
 
 #include "ostra/formats/qt/qimage_view.h"
 
-void Ostra_PrintBitmap(QPainter& painter, const QRect& target, const ostra::Bitmap& bitmap)
+namespace ostra {
+
+void Ostra_PrintBitmap(QPainter& painter, const QRect& target, const Bitmap& bitmap)
 {
     if (bitmap.isEmpty()) return;
-    ostra::Bitmap trueColor = bitmap;
-    trueColor.convertTo(ostra::PixelFormat::pf24);
+    Bitmap trueColor = bitmap;
+    trueColor.convertTo(PixelFormat::pf24);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, ostra::qimageView(trueColor));
+    painter.drawImage(target, qimageView(trueColor));
     painter.restore();
 }
+
+}  // namespace ostra

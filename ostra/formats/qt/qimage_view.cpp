@@ -20,7 +20,7 @@ QImage::Format viewFormat(PixelFormat format, ViewAlpha alpha)
     return QImage::Format_Invalid;
 }
 
-// Qt reads indexes past the table as garbage, so the table is filled up with
+// Qt has no colour for an index past the table, so the table is filled up with
 // opaque black; the fourth byte is not alpha here.
 QList<QRgb> opaqueTable(const ColorTable& table, int entries)
 {

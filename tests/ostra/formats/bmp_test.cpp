@@ -312,10 +312,13 @@ TEST(BmpTest, HostileFilesLoadOrFailCleanly)
     rle4.compression = 2;
     Bitmap sixteen = randomBitmap(5, PixelFormat::pf16, 7);
     Bitmap indexed = randomBitmap(3, PixelFormat::pf4, 8);
-    const Bytes valid[] = {rle8.build(), rle4.build(), saveBmp(sixteen), saveBmp(indexed)};
+    BmpFixture core{.headerBytes = 12, .width = 3, .height = 2, .bits = 8};
+    core.table = Bytes(3 * 256, 0x11);
+    core.pixels = Bytes(8, 0x22);
+    const Bytes valid[] = {rle8.build(), rle4.build(), saveBmp(sixteen), saveBmp(indexed), core.build()};
     int loaded = 0;
     int refused = 0;
-    for (std::uint32_t seed = 0; seed < 4; ++seed) {
+    for (std::uint32_t seed = 0; seed < std::size(valid); ++seed) {
         testsupport::forEachHostileVariant(valid[seed], seed, [&](const Bytes& file) {
             try {
                 const Bitmap bitmap = loadBmp(file);
