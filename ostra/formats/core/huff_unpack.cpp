@@ -189,13 +189,11 @@ std::optional<Block> Ostra_HuffUnpackFile(const std::filesystem::path& path, std
     const InFile file(path);
     if (size == 0) size = file.size();
     if (size <= 0) return std::nullopt;
-    if (offset >= 0 && (offset > file.size() || size > file.size() - offset)) return std::nullopt;
-    Block input(static_cast<std::size_t>(size));
-    if (file.readSome(offset, input) != input.size()) return std::nullopt;
-    if (input.size() < 5 || input[0] != 0x30 || input[1] != 0xFB) return std::nullopt;
-    const std::size_t declared = ByteReader(std::span(input).subspan(2)).u24be();
+    const std::optional<Block> input = file.readCounted(offset, size);
+    if (!input || input->size() < 5 || (*input)[0] != 0x30 || (*input)[1] != 0xFB) return std::nullopt;
+    const std::size_t declared = ByteReader(std::span(*input).subspan(2)).u24be();
     Block output(declared, 0);
-    huffUnpack(input, output);
+    huffUnpack(*input, output);
     return output;
 }
 

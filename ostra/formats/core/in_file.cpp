@@ -61,6 +61,15 @@ void InFile::readExact(std::int64_t pos, std::span<std::uint8_t> out) const
     if (readSome(pos, out) != out.size()) failShortRead();
 }
 
+std::optional<Block> InFile::readCounted(std::int64_t pos, std::int64_t n) const
+{
+    if (pos < 0) fail(OstraIoError::Stage::Seek, EINVAL);
+    if (n < 0 || pos > size_ || n > size_ - pos) return std::nullopt;
+    Block block(static_cast<std::size_t>(n));
+    if (readSome(pos, block) != block.size()) return std::nullopt;
+    return block;
+}
+
 std::size_t InFile::readSome(std::int64_t pos, std::span<std::uint8_t> out) const
 {
     if (pos < 0) fail(OstraIoError::Stage::Seek, EINVAL);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 
 #include "ostra/formats/core/block.h"
@@ -26,12 +27,14 @@ public:
     Block readExact(std::int64_t pos, std::int64_t n) const;
     void readExact(std::int64_t pos, std::span<std::uint8_t> out) const;
 
-    // Up to out.size() bytes at pos; returns the count read (a counted read).
-    std::size_t readSome(std::int64_t pos, std::span<std::uint8_t> out) const;
+    // A counted read: n bytes at pos, or nothing when the file holds fewer. A
+    // negative pos is still a seek failure.
+    std::optional<Block> readCounted(std::int64_t pos, std::int64_t n) const;
 
 private:
     [[noreturn]] void fail(OstraIoError::Stage stage, int errorNumber) const;
     [[noreturn]] void failShortRead() const;
+    std::size_t readSome(std::int64_t pos, std::span<std::uint8_t> out) const;
 
     std::filesystem::path path_;
     int fd_ = -1;

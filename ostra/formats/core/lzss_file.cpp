@@ -11,21 +11,16 @@ std::optional<Block> Ostra_LzssUnpackFile(const std::filesystem::path& path, std
     const InFile file(path);
     if (size == 0) size = file.size();
     if (size <= 0) return std::nullopt;
-    // Compared with the file before allocating: a hostile size must not reserve memory.
-    if (offset >= 0 && (offset > file.size() || size > file.size() - offset)) {
-        sink.show("Error reading File", MessageKind::Plain);
-        return std::nullopt;
-    }
-    Block input(static_cast<std::size_t>(size));
-    if (file.readSome(offset, input) != input.size()) {
+    const std::optional<Block> input = file.readCounted(offset, size);
+    if (!input) {
         sink.show("Error reading File", MessageKind::Plain);
         return std::nullopt;
     }
     // Only the plain header: a flagged stream (11 FB) is refused here.
-    if (input.size() < 5 || input[0] != 0x10 || input[1] != 0xFB) return std::nullopt;
-    const std::size_t declared = ByteReader(std::span(input).subspan(2)).u24be();
+    if (input->size() < 5 || (*input)[0] != 0x10 || (*input)[1] != 0xFB) return std::nullopt;
+    const std::size_t declared = ByteReader(std::span(*input).subspan(2)).u24be();
     Block output(declared + 4, 0);
-    Ostra_LzssUnpack(input, std::span<std::uint8_t>(output).first(declared));
+    Ostra_LzssUnpack(*input, std::span<std::uint8_t>(output).first(declared));
     return output;
 }
 
