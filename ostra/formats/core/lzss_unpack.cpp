@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "ostra/formats/core/byte_reader.h"
@@ -64,11 +65,19 @@ constexpr std::size_t kMaxLength = 1028;
     } else if (distance == 1) {
         std::memset(to, *from, n);
     } else if (room) {
-        // Lay down one period of at least 8 bytes, then repeat it in chunks.
-        const std::size_t period = distance * ((8 + distance - 1) / distance);
-        const std::size_t head = std::min(n, period);
-        for (std::size_t k = 0; k < head; ++k) to[k] = from[k];
-        if (n > head) copyChunks<8>(to + head, to + head - period, n - head);
+        // Distances 2..7: the first 8 bytes are laid down so that afterwards the
+        // source trails by a multiple of the distance of at least 8, and 8-byte
+        // chunks repeat the pattern from there.
+        static constexpr std::size_t kStepIn[8] = {0, 0, 2, 1, 0, 4, 4, 4};
+        static constexpr std::ptrdiff_t kStepOut[8] = {0, 0, 0, 1, 4, -1, -2, -3};
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = from[3];
+        from += kStepIn[distance];
+        std::memcpy(to + 4, from, 4);
+        from += kStepOut[distance];
+        if (n > 8) copyChunks<8>(to + 8, from, n - 8);
     } else if (distance >= n) {
         std::memcpy(to, from, n);
     } else {

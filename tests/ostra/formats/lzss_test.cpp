@@ -117,7 +117,7 @@ TEST(LzssPackTest, EveryShapeRoundTripsThroughBothUnpackers)
     }
     for (std::size_t period = 2; period <= 17; ++period) {
         Bytes data = randomBytes(period, static_cast<std::uint32_t>(period));
-        while (data.size() < 700) data.push_back(data[data.size() - period]);
+        while (data.size() < 4000) data.push_back(data[data.size() - period]);
         expectRoundTrip(data, "pattern of period " + std::to_string(period));
     }
     Bytes mixed = pictureBytes(200000);
