@@ -171,6 +171,16 @@ TEST(HuffUnpackTest, HostileStreamsEndCleanOrIncomplete)
     encoder.data(data);
     testsupport::forEachHostileVariant(encoder.finish(0x34, 400), 7, check, 400);
 
+    TempDir dir;
+    HuffEncoder plain(skewedCode(), 12);
+    plain.data(data);
+    testsupport::forEachHostileVariant(plain.finish(0x30, 400), 8, [&](const Bytes& variant) {
+        const auto block = Ostra_HuffUnpackFile(dir.write("v", variant), 0, 0);
+        if (block) {
+            EXPECT_EQ(block->size(), std::size_t(variant[2]) << 16 | variant[3] << 8 | variant[4]);
+        }
+    });
+
     const auto crafted = [](auto&& fill) {
         hufftest::BitWriter w;
         w.bits(100, 24);
