@@ -182,7 +182,13 @@ TEST(ShpiRecordsTest, FieldsSitWhereTheFormatPutsThem)
     const TShpiFileHeader file = TShpiFileHeader::parse(image);
     EXPECT_EQ(file.entryCount, 1u);
     EXPECT_EQ(file.totalLength, image.size());
-    EXPECT_EQ(TShpiDirEntry::parse(std::span(image).subspan(16)).offset, 24u);
+    const TShpiDirEntry entry = TShpiDirEntry::parse(std::span(image).subspan(16));
+    EXPECT_EQ(entry.offset, 24u);
+
+    Bytes rewritten(24);
+    file.write(rewritten);
+    entry.write(std::span(rewritten).subspan(16));
+    EXPECT_EQ(rewritten, Bytes(image.begin(), image.begin() + 24));
 }
 
 class MakeFshPaletteTest : public ::testing::Test {
