@@ -3,8 +3,8 @@
 #include "archive_test_builder.h"
 #include "ostra/formats/core/archive_directories.h"
 #include "ostra/formats/core/errors.h"
-#include "ostra/formats/file_layer_fixtures.h"
-#include "ostra/formats/recording_sink.h"
+#include "file_layer_fixtures.h"
+#include "recording_sink.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;

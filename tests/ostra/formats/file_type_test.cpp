@@ -3,7 +3,7 @@
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/raw_reads.h"
-#include "ostra/formats/file_layer_fixtures.h"
+#include "file_layer_fixtures.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;

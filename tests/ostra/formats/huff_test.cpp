@@ -3,7 +3,7 @@
 #include "huff_test_encoder.h"
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/huff.h"
-#include "ostra/formats/file_layer_fixtures.h"
+#include "file_layer_fixtures.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;

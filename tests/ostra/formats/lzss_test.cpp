@@ -5,8 +5,8 @@
 
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/lzss.h"
-#include "ostra/formats/file_layer_fixtures.h"
-#include "ostra/formats/recording_sink.h"
+#include "file_layer_fixtures.h"
+#include "recording_sink.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;

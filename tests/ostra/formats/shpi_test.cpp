@@ -5,8 +5,7 @@
 #include "ostra/formats/core/shpi_palette_record.h"
 #include "ostra/formats/core/shpi_records.h"
 #include "ostra/formats/core/shpi_types.h"
-#include "ostra/formats/file_layer_fixtures.h"
-#include "ostra/formats/recording_sink.h"
+#include "recording_sink.h"
 #include "shpi_test_builder.h"
 #include "support/hostile_input.h"
 
