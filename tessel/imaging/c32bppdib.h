@@ -1,0 +1,147 @@
+#pragma once
+// tessel's image surface: one picture as 32-bit premultiplied B,G,R,A pixels,
+// bottom-up (memory row 0 is the bottom picture row), rows of exactly 4 x Width bytes.
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <QImage>
+#include <QVariant>
+
+#include "tessel/imaging/pixel_view.h"
+#include "tessel/imaging/reader_slots.h"
+
+class QPainter;
+
+namespace tessel::imaging {
+
+static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for little-endian machines");
+
+class cGDIPlus;
+
+class c32bppDIB {
+public:
+    enum ImageTypes : int {
+        imgError = -1,
+        imgNone = 0,
+        imgBitmap = 1,
+        imgWMF = 2,
+        imgIcon = 3,
+        imgEMF = 4,
+        imgCursor = 5,
+        imgBmpARGB = 6,
+        imgBmpPARGB = 7,
+        imgIconARGB = 8,
+        imgGIF = 9,
+        imgPNG = 10,
+        imgPNGicon = 11,
+        imgCursorARGB = 12,
+        imgCheckerBoard = 64,
+        imgTGA = 128,
+    };
+    enum AlphaTypes : int { AlphaNone = 0, AlphaSimple = 1, AlphaComplex = 2 };
+    enum SystemFlags : std::uint32_t {
+        flagAlphaBlendFriendly = 1,
+        flagGDIplusEnabled = 2,
+        flagNT5 = 8,
+        flagWin98Me = 16,
+        flagNoGDIplus = 32,
+        flagNT = 64,
+    };
+
+    c32bppDIB();
+    ~c32bppDIB();
+    c32bppDIB(const c32bppDIB&) = delete;
+    c32bppDIB& operator=(const c32bppDIB&) = delete;
+
+    // State
+    bool hasPicture() const { return !pixels_.empty(); }
+    std::uint8_t* BitsPointer() { return hasPicture() ? pixels_.data() : nullptr; }
+    const std::uint8_t* BitsPointer() const { return hasPicture() ? pixels_.data() : nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int scanWidth() const { return 4 * width_; }
+    PixelView pixelView() { return {BitsPointer(), height_, scanWidth()}; }
+    std::uint32_t systemFlags() const { return flags_; }
+
+    int Alpha() const { return alpha_; }
+    void setAlpha(int alphaType) { alpha_ = alphaType; }
+    // Written by the image classes only.
+    int ImageType() const { return imageType_; }
+    void setImageType(int type) { imageType_ = type; }
+
+    QVariant Tag() const { return tag_; }
+    void setTag(const QVariant& value) { tag_ = value; }
+
+    bool isGDIplusEnabled() const { return (flags_ & flagGDIplusEnabled) != 0; }
+    void setGDIplusEnabled(bool enabled);
+    bool isAlphaBlendFriendly() const { return (flags_ & flagAlphaBlendFriendly) != 0; }
+    void setAlphaBlendFriendly(bool enabled);
+    std::int32_t gdiToken() const { return gdiToken_; }
+    void setGdiToken(std::int32_t token);
+    bool KeepGDIplusActive() const { return keepGDIplusActive_; }
+    void setKeepGDIplusActive(bool keepActive);
+    bool ManageOwnDC() const { return manageOwnDC_; }
+    void setManageOwnDC(bool manage) { manageOwnDC_ = manage; }
+    bool HighQualityInterpolation() const { return highQualityInterpolation_; }
+    void setHighQualityInterpolation(bool value) { highQualityInterpolation_ = value; }
+
+    // Creation
+    bool InitializeDIB(int width, int height);
+    void DestroyDIB();
+    void EraseDIB();
+
+    // A painter over the pixels that draws top-down (y = 0 is the picture's top).
+    // Nested calls share it; LoadDIBinDC(false) ends it. nullptr on an empty surface.
+    QPainter* LoadDIBinDC(bool load);
+
+    // Loading
+    bool LoadPicture_File(const std::filesystem::path& fileName, int iconCx, int iconCy, bool SaveFormat,
+                          int iconBitDepth);
+    bool LoadPicture_Stream(std::span<const std::uint8_t> inStream, int iconCx, int iconCy,
+                            std::int64_t streamStart, std::int64_t streamLength, bool SaveFormat,
+                            int iconBitDepth);
+    bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;
+    void setReaderSlots(ReaderSlots readers) { readers_ = std::move(readers); }
+
+    std::int32_t CreateGDIplusToken();
+    bool DestroyGDIplusToken(std::int32_t token);
+
+    // Views over the pixels; valid until the pixels are replaced. The view is upside
+    // down (first scan line = bottom row); never copy it while painting through it.
+    QImage upsideDownView();
+
+private:
+    bool DispatchLoad(std::vector<std::uint8_t>& working, const std::filesystem::path* fileName,
+                      std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
+                      int iconBitDepth);
+    bool LoadGuarded(std::vector<std::uint8_t>& working, const std::filesystem::path* fileName,
+                     std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
+                     int iconBitDepth);
+    void dropKeptBridge();
+    cGDIPlus& bridgeForUse(std::unique_ptr<cGDIPlus>& temporary);
+    void endPainter();
+
+    QVariant tag_;
+    bool highQualityInterpolation_ = false;
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint32_t flags_ = 0;
+    int imageType_ = imgError;
+    bool manageOwnDC_ = false;
+    int alpha_ = AlphaNone;
+    std::int32_t gdiToken_ = 0;
+    std::vector<std::uint8_t> sourceBytes_;
+    std::unique_ptr<cGDIPlus> keptBridge_;
+    bool keepGDIplusActive_ = false;
+    std::unique_ptr<QImage> painterTarget_;
+    std::unique_ptr<QPainter> painter_;
+    ReaderSlots readers_;
+};
+
+}  // namespace tessel::imaging
