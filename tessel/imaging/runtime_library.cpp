@@ -1,8 +1,9 @@
 #include "tessel/imaging/runtime_library.h"
 
+#include "tessel/imaging/imaging_environment.h"
+
 #include <dlfcn.h>
 
-#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -10,8 +11,6 @@
 namespace tessel::imaging {
 
 namespace {
-
-std::atomic<ZlibAvailability> g_zlibAvailability{ZlibAvailability::Full};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -30,18 +29,9 @@ bool isZlibName(std::string_view name)
 
 }  // namespace
 
-ZlibAvailability zlibAvailability() { return g_zlibAvailability.load(); }
-
-ScopedZlibAvailability::ScopedZlibAvailability(ZlibAvailability availability)
-    : previous_(g_zlibAvailability.exchange(availability))
-{
-}
-
-ScopedZlibAvailability::~ScopedZlibAvailability() { g_zlibAvailability.store(previous_); }
-
 std::optional<RuntimeLibrary> RuntimeLibrary::open(std::string_view name)
 {
-    if (!isZlibName(name) || zlibAvailability() == ZlibAvailability::None) return std::nullopt;
+    if (!isZlibName(name) || ImagingEnvironment::zlibAvailability() == ZlibAvailability::None) return std::nullopt;
     void* handle = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return std::nullopt;
     return RuntimeLibrary(handle);
@@ -65,7 +55,7 @@ RuntimeLibrary::~RuntimeLibrary()
 
 void* RuntimeLibrary::symbol(const char* exportName) const
 {
-    if (zlibAvailability() == ZlibAvailability::CompressOnly && std::strcmp(exportName, "compress2") == 0)
+    if (ImagingEnvironment::zlibAvailability() == ZlibAvailability::CompressOnly && std::strcmp(exportName, "compress2") == 0)
         return nullptr;
     return dlsym(handle_, exportName);
 }

@@ -1,29 +1,13 @@
 #pragma once
 // Libraries that tessel binds at run time, addressed by the Windows names its
 // callers use ("zlib1.dll", "zlib.dll"). Only zlib is known: it is opened from the
-// system by soname, never from the working or program folder.
+// system by soname, never from the working or program folder, and only as far as
+// ImagingEnvironment::zlibAvailability allows.
 
 #include <optional>
 #include <string_view>
 
 namespace tessel::imaging {
-
-// What the run-time zlib offers; tests make it absent or take compress2 away.
-enum class ZlibAvailability { Full, CompressOnly, None };
-
-ZlibAvailability zlibAvailability();
-
-// Sets the zlib availability for the lifetime of the object (tests only).
-class ScopedZlibAvailability {
-public:
-    explicit ScopedZlibAvailability(ZlibAvailability availability);
-    ~ScopedZlibAvailability();
-    ScopedZlibAvailability(const ScopedZlibAvailability&) = delete;
-    ScopedZlibAvailability& operator=(const ScopedZlibAvailability&) = delete;
-
-private:
-    ZlibAvailability previous_;
-};
 
 class RuntimeLibrary {
 public:

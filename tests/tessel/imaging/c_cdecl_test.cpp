@@ -1,4 +1,5 @@
 #include "tessel/imaging/c_cdecl.h"
+#include "tessel/imaging/imaging_environment.h"
 #include "tessel/imaging/zlib_api.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ TEST(CDeclBinder, NumberedErrors)
 TEST(CDeclBinder, AvailabilityOverride)
 {
     {
-        ScopedZlibAvailability none(ZlibAvailability::None);
+        ImagingEnvironment::Override none({.zlib = ZlibAvailability::None});
         EXPECT_FALSE(runtimeExportExists("zlib1.dll", "crc32"));
         EXPECT_FALSE(runtimeExportExists("zlib.dll", "uncompress"));
         EXPECT_FALSE(ZlibApi::find("uncompress"));
@@ -89,7 +90,7 @@ TEST(CDeclBinder, AvailabilityOverride)
         EXPECT_EQ(callError(binder, "zlib1.dll", 2, "crc32", {0, address(kAbc), 3}).number, 0x80040000u);
     }
     {
-        ScopedZlibAvailability compressOnly(ZlibAvailability::CompressOnly);
+        ImagingEnvironment::Override compressOnly({.zlib = ZlibAvailability::CompressOnly});
         EXPECT_FALSE(ZlibApi::find("compress2"));
         auto zlib = ZlibApi::find("compress");
         ASSERT_TRUE(zlib);
