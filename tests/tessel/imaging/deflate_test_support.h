@@ -73,13 +73,15 @@ public:
         alignToByte();
         out_.push_back(b);
     }
-    // A zlib stream: the 2-byte header, the blocks, a (never read) Adler-32 of zeros.
-    Bytes zlibStream()
+    // A zlib stream: the 2-byte header, the blocks and the Adler-32 of the content the
+    // blocks decode to (zlib checks it, the own inflate never reads it).
+    Bytes zlibStream(std::span<const std::uint8_t> content = {})
     {
         alignToByte();
         Bytes s{0x78, 0x9C};
         s.insert(s.end(), out_.begin(), out_.end());
-        s.insert(s.end(), {0, 0, 0, 0});
+        const uLong adler = adler32(adler32(0, nullptr, 0), content.data(), static_cast<uInt>(content.size()));
+        for (int i = 3; i >= 0; --i) s.push_back(static_cast<std::uint8_t>(adler >> (8 * i)));
         return s;
     }
 
