@@ -91,6 +91,9 @@ public:
     bool HighQualityInterpolation() const { return highQualityInterpolation_; }
     void setHighQualityInterpolation(bool value) { highQualityInterpolation_ = value; }
 
+    // True when the system zlib can be bound with crc32.
+    bool isZlibEnabled() const;
+
     // Creation
     bool InitializeDIB(int width, int height);
     void DestroyDIB();

@@ -95,6 +95,10 @@ TEST_F(SurfaceLoad, SaveFormatKeepsTheWholeSource)
     EXPECT_TRUE(s.GetOrginalFormat(kept));
     EXPECT_EQ(kept, bmp);
 
+    ASSERT_TRUE(s.LoadPicture_File(file("a.png", png), 256, 256, true, 32));
+    EXPECT_TRUE(s.GetOrginalFormat(kept));
+    EXPECT_EQ(kept, png);
+
     ASSERT_TRUE(s.LoadPicture_File(file("a.png", png), 256, 256, false, 32));
     EXPECT_FALSE(s.GetOrginalFormat(kept));
     EXPECT_TRUE(kept.empty());
@@ -124,6 +128,7 @@ TEST_F(SurfaceLoad, DispatchTable)
         {"gif", gif1x1(30, 160, 90), 1},
         {"ico", encodeWithQt(icon, "ico"), 3},
         {"bmp24", encodeWithQt(opaque, "bmp"), 1},
+        {"png", png, 10},
     };
     if (QImageWriter::supportedImageFormats().contains("tiff"))
         cases.push_back({"tiff", encodeWithQt(opaque, "tiff"), 10});
