@@ -115,6 +115,15 @@ public:
     std::int32_t CreateGDIplusToken();
     bool DestroyGDIplusToken(std::int32_t token);
 
+    // Draws the source rectangle (0 sizes = the picture's; a negative size mirrors)
+    // into the destination rectangle of the canvas, or of the host surface when one is
+    // given. Opacity in percent (below 1 draws nothing), grayScale -1 for none,
+    // LightAdjustment in -100..100, Angle in degrees clockwise. Blend is not read.
+    bool Render(QImage* destinationCanvas, int destX, int destY, int destWidth, int destHeight, int SrcX, int SrcY,
+                int srcWidth, int srcHeight, int Opacity, bool Blend, bool SetHalfTone, c32bppDIB* destHostDIB,
+                int grayScale, float LightAdjustment, float Angle, bool CenterOnDestXY);
+    bool isDCLoaded() const { return painter_ != nullptr; }
+
     // Saving. Colours are colour values with red in the low byte. File members
     // replace an existing file only once the new one is complete; PromptOverwrite
     // is not read. No save changes the pixels, Alpha or ImageType.
@@ -158,6 +167,12 @@ private:
                      std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
                      int iconBitDepth);
     bool PrepareSaveFile(const std::filesystem::path& FileName) const;
+    struct DrawRequest;
+    bool RenderRotated(const DrawRequest& request, float Angle);
+    bool RenderAlphaBlend(const DrawRequest& request, bool SetHalfTone);
+    bool RenderOwn(const DrawRequest& request);
+    bool RenderThroughBridge(const DrawRequest& request, float Angle);
+    cGDIPlus& drawingBridge(std::unique_ptr<cGDIPlus>& temporary);
     void dropKeptBridge();
     cGDIPlus& bridgeForUse(std::unique_ptr<cGDIPlus>& temporary);
     void endPainter();
