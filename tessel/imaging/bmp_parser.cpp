@@ -90,6 +90,35 @@ bool cBMPparser::ConvertstdPicTo32bpp(const StdPicture& picture, c32bppDIB& host
     return true;
 }
 
+bool cBMPparser::ConvertstdPicTo32bpp(const PlatformBitmap& bitmap, c32bppDIB& host)
+{
+    const QImage& image = bitmap.image;
+    if (image.isNull() || !host.InitializeDIB(image.width(), image.height())) return false;
+    const QImage::Format format = image.format();
+    if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+        format == QImage::Format_RGB32) {
+        // The raw 32-bit rows as they lie, turned bottom-up; the analysis decides what the alpha means.
+        const std::size_t rowBytes = std::size_t(host.scanWidth());
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(host.BitsPointer() + rowBytes * (image.height() - 1 - y), image.constScanLine(y), rowBytes);
+        int alphaType = 0;
+        int kind = 0;
+        modParsers::ValidateAlphaChannel(host.pixelView(), true, alphaType, kind);
+        host.setAlpha(alphaType);
+        host.setImageType(kind);
+        return true;
+    }
+    QPainter* painter = host.LoadDIBinDC(true);
+    painter->drawImage(QPoint(0, 0), image);
+    host.LoadDIBinDC(false);
+    const PixelView view = host.pixelView();
+    for (int r = 0; r < view.rows; ++r)
+        for (int x = 0; x < view.width(); ++x) view.memRow(r)[4 * x + 3] = 255;
+    host.setAlpha(c32bppDIB::AlphaNone);
+    host.setImageType(c32bppDIB::imgBitmap);
+    return true;
+}
+
 int cBMPparser::MetafileAlpha(const PixelView& view)
 {
     bool anyTransparent = false;

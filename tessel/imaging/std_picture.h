@@ -18,6 +18,11 @@ struct StdPicture {
     QSize px;
 };
 
+// A bitmap handed over by handle: 32-bit pictures keep their alpha bytes.
+struct PlatformBitmap {
+    QImage image;
+};
+
 // None for every other format: PNG, TIFF and TGA never decode here, whatever
 // image plugins are installed.
 std::optional<StdPicture> ArrayToStdPicture(std::span<const std::uint8_t> bytes);

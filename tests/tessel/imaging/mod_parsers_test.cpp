@@ -140,6 +140,24 @@ TEST(PlatformPicture, MetafileAlphaRule)
     EXPECT_EQ(cBMPparser::MetafileAlpha(s.pixelView()), 0);
 }
 
+TEST(PlatformPicture, BitmapHandles)
+{
+    c32bppDIB s;
+    EXPECT_FALSE(cBMPparser::ConvertstdPicTo32bpp(PlatformBitmap{}, s));
+    QImage straight(2, 1, QImage::Format_ARGB32);
+    straight.setPixel(0, 0, qRgba(200, 0, 0, 128));
+    straight.setPixel(1, 0, qRgba(1, 2, 3, 255));
+    ASSERT_TRUE(cBMPparser::ConvertstdPicTo32bpp(PlatformBitmap{straight}, s));
+    EXPECT_EQ(s.ImageType(), 6);
+    EXPECT_EQ(pixelAt(s, 0, 0), (Bgra{0, 0, 100, 128}));
+    QImage grey(2, 2, QImage::Format_Grayscale8);
+    grey.fill(QColor(70, 70, 70));
+    ASSERT_TRUE(cBMPparser::ConvertstdPicTo32bpp(PlatformBitmap{grey}, s));
+    EXPECT_EQ(s.ImageType(), 1);
+    EXPECT_EQ(s.Alpha(), 0);
+    EXPECT_EQ(pixelAt(s, 1, 1), (Bgra{70, 70, 70, 255}));
+}
+
 TEST(PlatformPicture, TakesOnlyItsFourFormatsBySignature)
 {
     const QImage image = asymmetricImage(4, 3);
