@@ -172,6 +172,25 @@ TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
     }
 }
 
+TEST(BmpReader, JpegEdges)
+{
+    // Detailed enough that the entropy-coded data outweighs the tables.
+    QImage colour(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) colour.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, 200, (x * y) % 256));
+    const Bytes whole = encodeJpeg(colour);
+    const Bytes truncated(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    c32bppDIB s;
+    ASSERT_TRUE(cBMPparser::LoadStream(truncated, s, 0, truncated.size()));
+    EXPECT_EQ(QSize(s.Width(), s.Height()), QSize(64, 64));
+    EXPECT_NEAR(pixelAt(s, 0, 0)[1], qGreen(decodeWithQt(whole).pixel(0, 0)), 2);
+
+    const Bytes cmyk = encodeJpeg(colour, 90, true);
+    c32bppDIB refused;
+    EXPECT_FALSE(cBMPparser::LoadStream(cmyk, refused, 0, cmyk.size()));
+    EXPECT_FALSE(refused.hasPicture());
+}
+
 TEST(BmpReader, HostileInput)
 {
     const std::vector<Bgra> palette = {{0, 0, 255, 0}, {0, 255, 0, 0}};

@@ -6,10 +6,11 @@
 
 namespace fixtures {
 
-Bytes encodeJpeg(const QImage& image, int quality)
+Bytes encodeJpeg(const QImage& image, int quality, bool asCmyk)
 {
     const bool grey = image.format() == QImage::Format_Grayscale8;
-    const QImage source = grey ? image : image.convertToFormat(QImage::Format_RGB888);
+    const QImage source =
+        grey ? image : image.convertToFormat(asCmyk ? QImage::Format_RGB32 : QImage::Format_RGB888);
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     info.err = jpeg_std_error(&errors);
@@ -19,8 +20,8 @@ Bytes encodeJpeg(const QImage& image, int quality)
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(source.width());
     info.image_height = static_cast<JDIMENSION>(source.height());
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    info.input_components = grey ? 1 : (asCmyk ? 4 : 3);
+    info.in_color_space = grey ? JCS_GRAYSCALE : (asCmyk ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);

@@ -129,8 +129,9 @@ inline Bytes gif1x1(std::uint8_t r, std::uint8_t g, std::uint8_t b)
     return out;
 }
 
-// Encoded with libjpeg: RGB from an RGB32 image, or grey from a Grayscale8 image.
-Bytes encodeJpeg(const QImage& image, int quality = 95);
+// Encoded with libjpeg: RGB from an RGB32 image, or grey from a Grayscale8 image;
+// asCmyk stores the RGB bytes plus a zero fourth channel as CMYK.
+Bytes encodeJpeg(const QImage& image, int quality = 95, bool asCmyk = false);
 
 inline QImage decodeWithQt(const Bytes& bytes, const char* format = nullptr)
 {
