@@ -204,6 +204,11 @@ bool c32bppDIB::RenderRotated(const DrawRequest& r, float Angle)
     std::optional<ownpath::PixelArray> array;
     PixelView source = pixelView();
     QRect rect = r.source;
+    const int width = std::abs(r.destWidth);
+    const int height = std::abs(r.destHeight);
+    // The turned picture is drawn on a square as wide as the destination's diagonal.
+    const double diagonal = std::nearbyint(std::hypot(double(width), double(height)));
+    if (diagonal > common::kMaxImageSide || !fitsTheCap(int(diagonal), int(diagonal))) return false;
     if (r.destWidth < 0 || r.destHeight < 0)
         array = ownpath::MirrorToArray(source, rect, r.destWidth < 0, r.destHeight < 0);
     else if (r.lightness != 0)
@@ -213,8 +218,6 @@ bool c32bppDIB::RenderRotated(const DrawRequest& r, float Angle)
         rect = QRect(0, 0, array->width, array->height);
         ownpath::AdjustLightness(source, r.lightness);
     }
-    const int width = std::abs(r.destWidth);
-    const int height = std::abs(r.destHeight);
     ownpath::PixelArray turned =
         ownpath::RotateToArray(source, rect, width, height, Angle, highQualityInterpolation_);
     const int side = turned.width;
