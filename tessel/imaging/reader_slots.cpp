@@ -1,6 +1,7 @@
 #include "tessel/imaging/reader_slots.h"
 
 #include "tessel/imaging/png_parser.h"
+#include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
 
@@ -8,6 +9,7 @@ ReaderSlots defaultReaderSlots()
 {
     ReaderSlots readers;
     readers.png = &readPngSlot;
+    readers.tga = &readTgaSlot;
     return readers;
 }
 
