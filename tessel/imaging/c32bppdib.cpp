@@ -7,6 +7,7 @@
 #include "common/image_limits.h"
 #include "tessel/imaging/gdiplus_bridge.h"
 #include "tessel/imaging/imaging_environment.h"
+#include "tessel/imaging/mod_parsers.h"
 
 namespace tessel::imaging {
 
@@ -70,6 +71,11 @@ cGDIPlus& c32bppDIB::bridgeForUse(std::unique_ptr<cGDIPlus>& temporary)
     if (keptBridge_) return *keptBridge_;
     temporary = std::make_unique<cGDIPlus>();
     return *temporary;
+}
+
+bool c32bppDIB::isZlibEnabled() const
+{
+    return modParsers::DllFunctionExists("zlib1.dll", "crc32") || modParsers::DllFunctionExists("zlib.dll", "crc32");
 }
 
 bool c32bppDIB::InitializeDIB(int width, int height)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -90,6 +91,9 @@ public:
     bool HighQualityInterpolation() const { return highQualityInterpolation_; }
     void setHighQualityInterpolation(bool value) { highQualityInterpolation_ = value; }
 
+    // True when the system zlib can be bound with crc32.
+    bool isZlibEnabled() const;
+
     // Creation
     bool InitializeDIB(int width, int height);
     void DestroyDIB();
@@ -111,6 +115,46 @@ public:
     std::int32_t CreateGDIplusToken();
     bool DestroyGDIplusToken(std::int32_t token);
 
+    // Draws the source rectangle (0 sizes = the picture's; a negative size mirrors)
+    // into the destination rectangle of the canvas, or of the host surface when one is
+    // given. Opacity in percent (below 1 draws nothing), grayScale -1 for none,
+    // LightAdjustment in -100..100, Angle in degrees clockwise. Blend is not read.
+    bool Render(QImage* destinationCanvas, int destX, int destY, int destWidth, int destHeight, int SrcX, int SrcY,
+                int srcWidth, int srcHeight, int Opacity, bool Blend, bool SetHalfTone, c32bppDIB* destHostDIB,
+                int grayScale, float LightAdjustment, float Angle, bool CenterOnDestXY);
+    bool isDCLoaded() const { return painter_ != nullptr; }
+
+    // Saving. Colours are colour values with red in the low byte. File members
+    // replace an existing file only once the new one is complete; PromptOverwrite
+    // is not read. No save changes the pixels, Alpha or ImageType.
+    bool SaveToFile_Bitmap(const std::filesystem::path& FileName, bool KeepPreMultipliedPixels,
+                           std::uint32_t TransparentFillColor, bool PromptOverwrite);
+    bool SaveToStream_Bitmap(std::vector<std::uint8_t>& outStream, bool KeepPreMultipliedPixels,
+                             std::uint32_t TransparentFillColor);
+    bool SaveToFile_PNG(const std::filesystem::path& FileName, bool PromptOverwrite);
+    bool SaveToStream_PNG(std::vector<std::uint8_t>& outStream);
+    bool SaveToFile_JPG(const std::filesystem::path& FileName, int Quality, std::uint32_t TransparentFillColor,
+                        bool PromptOverwrite);
+    bool SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality);
+    bool SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
+                        bool PromptOverwrite);
+    bool SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette, int OpaquenessTolerance,
+                          bool unread);
+    // PropertyID -1 drops the property holder; a missing value removes the property.
+    bool PngPropertySet(int PropertyID, const std::optional<QVariant>& PropertyValue, const QString& Caption_Misc);
+    QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc) const;
+
+    // Pixel row transfer. Rectangles: negative x or y refuse, 0 sizes mean the
+    // picture's, and they are cut at the right and bottom edges. Rows are the same
+    // bytes whether the caller treats them as one- or two-dimensional.
+    bool GetDIBbits(std::vector<std::uint8_t>& outStream, bool as2dArray, bool asBGRformat, bool as32bpp,
+                    bool asWordAligned, bool asBottomUp, int x, int y, int width, int height,
+                    bool asPreMultiplied) const;
+    bool SetDIBbits(std::span<const std::uint8_t> inStream, bool isBGRformat, bool is32bpp, bool isWordAligned,
+                    bool isBottomUp, int dstX, int dstY, int dstWidth, int dstHeight);
+    bool GetAlphaMask(std::vector<std::uint8_t>& outStream, bool as2dArray, bool asWordAligned, bool asBottomUp,
+                      int x, int y, int width, int height) const;
+
     // Views over the pixels; valid until the pixels are replaced. The view is upside
     // down (first scan line = bottom row); never copy it while painting through it.
     QImage upsideDownView();
@@ -122,6 +166,13 @@ private:
     bool LoadGuarded(std::vector<std::uint8_t>& working, const std::filesystem::path* fileName,
                      std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
                      int iconBitDepth);
+    bool PrepareSaveFile(const std::filesystem::path& FileName) const;
+    struct DrawRequest;
+    bool RenderRotated(const DrawRequest& request, float Angle);
+    bool RenderAlphaBlend(const DrawRequest& request, bool SetHalfTone);
+    bool RenderOwn(const DrawRequest& request);
+    bool RenderThroughBridge(const DrawRequest& request, float Angle);
+    cGDIPlus& drawingBridge(std::unique_ptr<cGDIPlus>& temporary);
     void dropKeptBridge();
     cGDIPlus& bridgeForUse(std::unique_ptr<cGDIPlus>& temporary);
     void endPainter();

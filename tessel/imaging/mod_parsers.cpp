@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <system_error>
 
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/imaging_environment.h"
+#include "tessel/imaging/runtime_library.h"
 
 namespace tessel::imaging::modParsers {
 
@@ -24,7 +26,7 @@ bool DllFunctionExists(std::string_view library, std::string_view exportName)
     // program knows are answered.
     if (equalsIgnoringCase(library, "gdiplus.dll"))
         return exportName == "GdiplusStartup" && ImagingEnvironment::bridgeAvailable();
-    return false;
+    return runtimeExportExists(library, std::string(exportName).c_str());
 }
 
 std::uint32_t SwapByteOrder(std::uint32_t value)

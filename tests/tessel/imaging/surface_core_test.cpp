@@ -130,6 +130,14 @@ TEST(SurfaceCore, GdiplusSwitchAndKeepActive)
     }
 }
 
+TEST(SurfaceCore, ZlibProbeFollowsTheAvailability)
+{
+    c32bppDIB s;
+    EXPECT_TRUE(s.isZlibEnabled());
+    ImagingEnvironment::Override absent({.zlib = ZlibAvailability::None});
+    EXPECT_FALSE(s.isZlibEnabled());
+}
+
 TEST(SurfaceCore, PainterDrawsTopDownIntoBottomUpMemory)
 {
     c32bppDIB s;
