@@ -51,30 +51,26 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
+// The exports that have a typed adapter, with the arguments each one reads.
 struct cCDECL::TypedExport {
     const char* name;
     std::size_t arity;
     std::int64_t (*call)(void* fn, const Parameters& params);
 };
 
-namespace {
-
-constexpr cCDECL::TypedExport kTypedExports[] = {
-    {"crc32", 3, &callCrc32},
-    {"uncompress", 4, &callCompressShape},
-    {"compress", 4, &callCompressShape},
-    {"compress2", 5, &callCompress2},
-};
-
-const cCDECL::TypedExport* typedExport(std::string_view name)
+const cCDECL::TypedExport* cCDECL::typedExport(std::string_view name)
 {
+    static constexpr TypedExport kTypedExports[] = {
+        {"crc32", 3, &callCrc32},
+        {"uncompress", 4, &callCompressShape},
+        {"compress", 4, &callCompressShape},
+        {"compress2", 5, &callCompress2},
+    };
     for (const auto& e : kTypedExports) {
         if (name == e.name) return &e;
     }
     return nullptr;
 }
-
-}  // namespace
 
 CallResult cCDECL::CallFunc(std::string_view library, int returnType, std::string_view function,
                             std::span<const std::intptr_t> params)

@@ -57,9 +57,9 @@ public:
     int libraryLoads() const { return libraryLoads_; }
     int exportLookups() const { return exportLookups_; }
 
-    struct TypedExport;
-
 private:
+    struct TypedExport;
+    static const TypedExport* typedExport(std::string_view name);
     CallResult CallCommon(int returnType, std::span<const std::intptr_t> params);
 
     std::optional<RuntimeLibrary> library_;

@@ -61,6 +61,7 @@ std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* 
 {
     const bool testCrc = zlib != nullptr && zlib->exports("crc32");
     Document doc;
+    doc.imageData.reserve(file.size());  // all IDAT data together is shorter than the file
     common::ByteReader in(file);
     in.seek(kSignature.size());
     for (;;) {

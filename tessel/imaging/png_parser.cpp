@@ -8,6 +8,7 @@
 #include "tessel/imaging/zlib_api.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace tessel::imaging {
@@ -23,18 +24,27 @@ bool hasSignature(std::span<const std::uint8_t> range)
     return range.size() >= png::kSignature.size() && std::equal(png::kSignature.begin(), png::kSignature.end(), range.begin());
 }
 
+// Fills `out` from the image data; bytes the stream does not reach become 0.
 bool inflateImageData(const png::Document& doc, std::span<std::uint8_t> out, ZlibApi* zlib)
 {
+    std::size_t written = 0;
+    bool inflated = false;
     if (zlib != nullptr) {
         try {
-            unsigned long written = 0;
-            if (zlib->uncompress(out, written, doc.imageData) == ZlibApi::kOk) return true;
+            unsigned long length = 0;
+            inflated = zlib->uncompress(out, length, doc.imageData) == ZlibApi::kOk;
+            written = length;
         } catch (const CallError&) {
             // A failing call is no error: the own inflate takes over.
         }
-        std::fill(out.begin(), out.end(), 0);
     }
-    return inflateZlibStream(doc.imageData, out).status == InflateStatus::Ok;
+    if (!inflated) {
+        const InflateResult own = inflateZlibStream(doc.imageData, out);
+        inflated = own.status == InflateStatus::Ok;
+        written = own.written;
+    }
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(std::min(written, out.size())), out.end(), 0);
+    return inflated;
 }
 
 }  // namespace
@@ -72,12 +82,14 @@ bool cPNGparser::decodeInto(std::span<const std::uint8_t> png, c32bppDIB& surfac
     const std::int64_t expected = png::expectedDataSize(h);
     if (expected / kMaxDeflateRatio > static_cast<std::int64_t>(doc->imageData.size())) return false;
 
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(expected), 0);
-    const bool inflated = inflateImageData(*doc, data, zlib);
+    // Not cleared on allocation: the inflate fills it and zeroes what it does not reach.
+    const auto size = static_cast<std::size_t>(expected);
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
+    const bool inflated = inflateImageData(*doc, std::span(data.get(), size), zlib);
     std::vector<std::uint8_t>().swap(doc->imageData);
     if (!inflated || !surface.InitializeDIB(h.width, h.height)) return false;
 
-    if (!png::decodePixels(*doc, data, surface.pixelView())) return false;
+    if (!png::decodePixels(*doc, std::span(data.get(), size), surface.pixelView())) return false;
     surface.setAlpha(png::alphaKind(*doc));
     surface.setImageType(c32bppDIB::imgPNG);
     return true;

@@ -2,6 +2,7 @@
 
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/png_parser.h"
+#include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
 
@@ -13,6 +14,7 @@ ReaderSlots defaultReaderSlots()
         return cBMPparser::LoadStream(in.bytes, surface, in.start, in.length) ? ReadResult::Loaded
                                                                               : ReadResult::NotMine;
     };
+    readers.tga = &readTgaSlot;
     return readers;
 }
 
