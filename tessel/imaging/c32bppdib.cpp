@@ -5,28 +5,27 @@
 #include <QPainter>
 
 #include "common/image_limits.h"
+#include "platform/platform_profile.h"
 #include "tessel/imaging/gdiplus_bridge.h"
-#include "tessel/imaging/imaging_environment.h"
 #include "tessel/imaging/mod_parsers.h"
 
 namespace tessel::imaging {
 
 namespace {
-std::uint32_t systemFlagsFor(const PlatformProfile& profile)
+std::uint32_t systemFlagsFor(const platform::WindowsVersion& version)
 {
     using F = c32bppDIB::SystemFlags;
-    if (profile.family == PlatformProfile::Family::Windows9x)
-        return profile.minorVersion != 0 ? F::flagWin98Me : F::flagNoGDIplus;
+    if (!version.ntFamily) return version.minor != 0 ? F::flagWin98Me : F::flagNoGDIplus;
     std::uint32_t flags = 0;
-    if (profile.majorVersion > 4)
+    if (version.major > 4)
         flags = F::flagAlphaBlendFriendly | F::flagNT5;
-    else if (profile.servicePackMajor < 6)
+    else if (version.servicePackMajor < 6)
         flags = F::flagNoGDIplus;
     return flags | F::flagNT;
 }
 }  // namespace
 
-c32bppDIB::c32bppDIB() : flags_(systemFlagsFor(ImagingEnvironment::platformProfile())), readers_(defaultReaderSlots())
+c32bppDIB::c32bppDIB() : flags_(systemFlagsFor(platform::currentPlatformProfile().windowsVersion)), readers_(defaultReaderSlots())
 {
     setGDIplusEnabled(true);
     if (isGDIplusEnabled()) highQualityInterpolation_ = true;

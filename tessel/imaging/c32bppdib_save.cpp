@@ -1,15 +1,25 @@
 // Saving: every writer encodes into memory; file members then replace the target.
 #include <system_error>
 
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/file_replacement.h"
+
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/imaging/file_replacement.h"
 #include "tessel/imaging/gdiplus_bridge.h"
 #include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
 
 namespace {
+bool replaceFileContents(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes)
+{
+    return platform::replaceFileContents(QString::fromStdString(target.string()),
+                                         QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr int kPngDateProperty = 2048;
 constexpr int kPngFilterProperty = 4096;
@@ -20,8 +30,13 @@ bool c32bppDIB::PrepareSaveFile(const std::filesystem::path& FileName) const
     if (FileName.empty() || !hasPicture()) return false;
     std::error_code error;
     const auto status = std::filesystem::status(FileName, error);
-    // An existing target is replaced only when it is a file.
-    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+    if (!std::filesystem::exists(status)) return true;
+    // An existing target is replaced only when it is a file; a read-only one is made
+    // writable first, as the old file's attributes are cleared before it is replaced.
+    if (!std::filesystem::is_regular_file(status)) return false;
+    std::filesystem::permissions(FileName, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 error);
+    return true;
 }
 
 bool c32bppDIB::SaveToFile_Bitmap(const std::filesystem::path& FileName, bool KeepPreMultipliedPixels,

@@ -16,12 +16,12 @@ namespace {
 // Environments that make Render take each path for an unmirrored, ungreyed drawing.
 struct PathSetup {
     const char* name;
-    PlatformProfile profile;
+    platform::PlatformProfile profile;
     bool bridge;
 };
-const PathSetup kAlphaBlend{"AlphaBlend", PlatformProfile::nt5OrLater(), false};
-const PathSetup kGdiplus{"GDI+", PlatformProfile::windows98OrMe(), true};
-const PathSetup kOwn{"own", PlatformProfile::windows95(), false};
+const PathSetup kAlphaBlend{"AlphaBlend", profileNt5(), false};
+const PathSetup kGdiplus{"GDI+", profileWin98(), true};
+const PathSetup kOwn{"own", profileWin95(), false};
 
 const Bgra kRed{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kBlue{255, 0, 0, 255}, kWhite{255, 255, 255, 255};
 
@@ -45,7 +45,8 @@ QRgb rgbOf(const Bgra& p) { return qRgb(p[2], p[1], p[0]); }
 QImage draw(const PathSetup& path, int w, int h, const std::vector<Bgra>& pixels, QSize canvasSize, int destX,
             int destY, int destW, int destH, int srcW = 0, float angle = 0, bool highQuality = false)
 {
-    ImagingEnvironment::Override env({.profile = path.profile, .bridgeAvailable = path.bridge});
+    platform::ScopedPlatformProfile profile(path.profile);
+    ImagingEnvironment::Override env({.bridgeAvailable = path.bridge});
     c32bppDIB s;
     fillSurface(s, w, h, pixels, 0);
     s.setHighQualityInterpolation(highQuality);
@@ -109,7 +110,7 @@ TEST(RenderOwnPath, BlendTableOnHostAndCanvas)
         {"grey replaces colour", {10, 20, 30, 255}, 100, 0, {0, 0, 0, 255}, {22, 22, 22, 255}},
         {"alpha 0 leaves the target", {0, 0, 0, 0}, 100, -1, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
-    ImagingEnvironment::Override env({.profile = PlatformProfile::windows95()});
+    platform::ScopedPlatformProfile env(profileWin95());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c32bppDIB s, host;
@@ -191,7 +192,7 @@ TEST(Render, NegativeDestinationShowsTheSamePartOnEveryPath)
 
 TEST(Render, CenterOnDestXY)
 {
-    ImagingEnvironment::Override env({.profile = PlatformProfile::windows95()});
+    platform::ScopedPlatformProfile env(profileWin95());
     c32bppDIB s;
     fillSurface(s, 1, 1, {kRed}, 0);
     QImage canvas = whiteCanvas(400, 300);

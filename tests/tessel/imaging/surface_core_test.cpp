@@ -2,10 +2,12 @@
 
 #include <QPainter>
 
+#include "surface_fixtures.h"
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/imaging_environment.h"
 
 using namespace tessel::imaging;
+using namespace fixtures;
 
 namespace {
 
@@ -72,19 +74,19 @@ TEST(SurfaceCore, DestroyAndEraseReturnToTheirStates)
 TEST(SurfaceCore, PlatformProfilesSetFlags)
 {
     struct Case {
-        PlatformProfile profile;
+        platform::PlatformProfile profile;
         std::uint32_t flagsWithoutGdiplus;
         bool gdiplus;
     };
     const Case cases[] = {
-        {PlatformProfile::nt5OrLater(), 73, true},
-        {PlatformProfile::nt4(6), 64, true},
-        {PlatformProfile::nt4(5), 96, false},
-        {PlatformProfile::windows98OrMe(), 16, true},
-        {PlatformProfile::windows95(), 32, false},
+        {profileNt5(), 73, true},
+        {profileNt4(6), 64, true},
+        {profileNt4(5), 96, false},
+        {profileWin98(), 16, true},
+        {profileWin95(), 32, false},
     };
     for (const Case& c : cases) {
-        ImagingEnvironment::Override env({.profile = c.profile});
+        platform::ScopedPlatformProfile env(c.profile);
         c32bppDIB s;
         EXPECT_EQ(s.systemFlags() & ~2u, c.flagsWithoutGdiplus);
         EXPECT_EQ(s.isGDIplusEnabled(), c.gdiplus);
@@ -95,12 +97,12 @@ TEST(SurfaceCore, PlatformProfilesSetFlags)
 TEST(SurfaceCore, AlphaBlendFriendlyOnlyWhereThePlatformAllowsIt)
 {
     {
-        ImagingEnvironment::Override env({.profile = PlatformProfile::nt4(6)});
+        platform::ScopedPlatformProfile env(profileNt4(6));
         c32bppDIB s;
         s.setAlphaBlendFriendly(true);
         EXPECT_FALSE(s.isAlphaBlendFriendly());
     }
-    ImagingEnvironment::Override env({.profile = PlatformProfile::windows98OrMe()});
+    platform::ScopedPlatformProfile env(profileWin98());
     c32bppDIB s;
     EXPECT_FALSE(s.isAlphaBlendFriendly());
     s.setAlphaBlendFriendly(true);

@@ -12,9 +12,21 @@
 #include <QImageWriter>
 
 #include "common/byte_writer.h"
+#include "platform/platform_profile.h"
 #include "tessel/imaging/c32bppdib.h"
 
 namespace fixtures {
+
+inline platform::PlatformProfile windowsProfile(bool ntFamily, int major, int minor, int servicePack)
+{
+    platform::PlatformProfile profile;
+    profile.windowsVersion = {ntFamily, major, minor, servicePack};
+    return profile;
+}
+inline platform::PlatformProfile profileNt5() { return windowsProfile(true, 5, 0, 0); }
+inline platform::PlatformProfile profileNt4(int servicePack) { return windowsProfile(true, 4, 0, servicePack); }
+inline platform::PlatformProfile profileWin98() { return windowsProfile(false, 4, 10, 0); }
+inline platform::PlatformProfile profileWin95() { return windowsProfile(false, 4, 0, 0); }
 
 using Bytes = std::vector<std::uint8_t>;
 using Bgra = std::array<std::uint8_t, 4>;

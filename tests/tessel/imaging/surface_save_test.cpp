@@ -4,7 +4,6 @@
 
 #include "surface_fixtures.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/imaging/file_replacement.h"
 #include "tessel/imaging/imaging_environment.h"
 
 using namespace tessel::imaging;
@@ -78,14 +77,6 @@ TEST_F(SurfaceSave, FailuresLeaveTheOldFileWhole)
     EXPECT_FALSE(s.SaveToFile_GIF(target, true, 0, true));
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entries(), 2u);  // the old file and the folder, no temporary file
-}
-
-TEST_F(SurfaceSave, RenameFailureLeavesNoTemporaryFile)
-{
-    std::filesystem::create_directories(path("busy") / "child");
-    const Bytes bytes(5, 1);
-    EXPECT_FALSE(replaceFileContents(path("busy"), bytes));
-    EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(SurfaceSave, BridgeWritersDecodeBackAndNeverChangeTheSurface)
