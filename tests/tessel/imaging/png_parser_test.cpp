@@ -229,6 +229,12 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
         {"ancillary and unknown chunks, any order",
          PngFile().chunk("tEXt", {'a', 0, 'b'}).header(2, 2, 8, 2, false).chunk("gAMA", {0, 0, 0, 1})
              .chunk("prVt", {1, 2}).chunk("IDAT", stream).chunk("tIME", {0}).end().bytes(), true, true},
+        {"short tRNS before the IHDR of a palette image",
+         PngFile().chunk("tRNS", {0, 1}).header(2, 2, 8, 3, false).chunk("PLTE", Bytes(3 * 256, 9))
+             .chunk("IDAT", zlibCompress(Bytes{0, 0, 200, 0, 1, 3})).end().bytes(), true, true},
+        {"short tRNS before the IHDR of a 16-bit RGB image",
+         PngFile().chunk("tRNS", {0, 1}).header(1, 1, 16, 2, false).chunk("IDAT", zlibCompress(Bytes(7, 0))).end().bytes(),
+         true, true},
         {"16384 x 16384 claimed by 20 bytes of data",
          PngFile().header(16384, 16384, 8, 6, false).chunk("IDAT", stream).end().bytes(), false, false},
     };
