@@ -199,6 +199,8 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
     Bytes hugeLength = file(2, 8, stream);
     hugeLength[33] = 0x80;  // IDAT length 0x80000000 + its original low bytes
     hugeLength[34] = hugeLength[35] = 0;
+    Bytes badAdler = stream;
+    badAdler.back() ^= 0xFF;  // zlib refuses it, the own inflate never reads it
     Bytes noIend = file(2, 8, stream);
     noIend.resize(noIend.size() - 12);
 
@@ -212,6 +214,7 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
         {"valid", file(2, 8, stream), true, true},
         {"IDAT with a wrong CRC", file(2, 8, stream, 0x12345678u), false, true},
         {"IDAT with a CRC of 0", file(2, 8, stream, 0u), true, true},
+        {"bad Adler-32", file(2, 8, badAdler), true, true},
         {"filter 7, not interlaced", file(2, 8, zlibCompress(filter7)), true, true},
         {"filter 7 in Adam7", PngFile().header(2, 2, 8, 2, true).chunk("IDAT", zlibCompress(adam7Filter7)).end().bytes(), false, false},
         {"incomplete distance code", singlePixelWithStream(incomplete.zlibStream(Bytes(4, 0))), true, false},
