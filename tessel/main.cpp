@@ -1,12 +1,24 @@
+#include "platform/desktop_shell_opener.h"
+#include "platform/game_paths.h"
+#include "platform/qt_prompter.h"
+#include "platform/qt_settings_store.h"
+#include "tessel/create/create_dialog_factory.h"
+#include "tessel/slots/form1.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("TESSEL");
-    window.resize(800, 600);
-    window.show();
+    platform::QtSettingsStore settings(QStringLiteral("ORVN"), QStringLiteral("TKZR"));
+    platform::QtPrompter prompter;
+    platform::DesktopShellOpener opener;
+    const tessel::CreateDialogFactory dialogs;
+    tessel::Form1 form({settings, prompter, opener, platform::GamePaths::ofRunningProgram(), dialogs, {}, {}});
+
+    const tessel::Form1::StartupResult started = form.startup();
+    // The event loop has not run yet, so ending it cannot stop the program: return.
+    if (started == tessel::Form1::StartupResult::EndAtOnce) return 1;
+    if (started == tessel::Form1::StartupResult::ShowWindow) form.show();
     return app.exec();
 }

@@ -1,1 +1,0 @@
-// Qt side of the file layer.

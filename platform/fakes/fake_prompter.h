@@ -1,0 +1,58 @@
+#pragma once
+// Prompter for tests: records every call and answers from a script. A question
+// (Yes/No, Yes/No/Cancel, a file or colour dialog) without a scripted answer is a
+// test failure: the failure handler runs (by default it aborts the test program)
+// and the question gets its safe answer (No, Cancel, cancelled dialog).
+
+#include "platform/prompter.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+class FakePrompter : public Prompter {
+public:
+    enum class Kind { Message, OpenFile, SaveFile, Color };
+
+    struct Call {
+        Kind kind = Kind::Message;
+        QString text;
+        QString caption;
+        MessageIcon icon = MessageIcon::None;
+        MessageButtons buttons = MessageButtons::Ok;
+        FileDialogRequest fileRequest;
+        QColor initialColor;
+    };
+
+    FakePrompter();
+
+    void scriptAnswer(Answer answer) { answers_.push_back(answer); }
+    void scriptFiles(const FileDialogResult& result) { files_.push_back(result); }
+    void scriptColor(const std::optional<QColor>& color) { colors_.push_back(color); }
+    void setFailureHandler(std::function<void(const QString&)> handler) { failureHandler_ = std::move(handler); }
+
+    const std::vector<Call>& calls() const { return calls_; }
+    // The texts of the message boxes and questions, in order.
+    QStringList messageTexts() const;
+    bool allScriptsUsed() const { return answers_.empty() && files_.empty() && colors_.empty(); }
+
+    Answer message(const QString& text, const QString& caption, MessageIcon icon,
+                   MessageButtons buttons) override;
+    FileDialogResult openFile(const FileDialogRequest& request) override;
+    FileDialogResult saveFile(const FileDialogRequest& request) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
+
+private:
+    FileDialogResult fileDialog(Kind kind, const FileDialogRequest& request);
+    void unscripted(const QString& what);
+
+    std::vector<Call> calls_;
+    std::deque<Answer> answers_;
+    std::deque<FileDialogResult> files_;
+    std::deque<std::optional<QColor>> colors_;
+    std::function<void(const QString&)> failureHandler_;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// Reader and writer of Windows profile (INI) files. Section and key names are kept
+// exactly as they stand, blanks included, and compare without regard to case, as
+// the Windows profile calls do. Lines that are neither sections nor keys are kept.
+
+#include <QString>
+#include <vector>
+
+namespace platform {
+
+class IniFile {
+public:
+    // Reads the file; a missing or unreadable file gives an empty profile.
+    explicit IniFile(const QString& path);
+
+    const QString& path() const { return path_; }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
+    // A missing key, or a value that is not a decimal integer, reads as the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    // Writes the whole profile through file replacement; false leaves the old file whole.
+    bool save() const;
+
+private:
+    struct Line {
+        QString key;    // empty for a line that holds no key
+        QString value;
+        QString text;   // the line as read, for lines without a key
+    };
+    struct Section {
+        QString name;   // empty for lines before the first section
+        std::vector<Line> lines;
+    };
+
+    // -1 when absent.
+    qsizetype sectionIndex(const QString& name) const;
+    qsizetype keyIndex(qsizetype section, const QString& key) const;
+
+    QString path_;
+    std::vector<Section> sections_;
+};
+
+// The per-user folder that stands for the Windows folder; the environment variable
+// GT_WINDOWS_FOLDER overrides it (tests point it at a temporary folder).
+QString windowsFolder();
+
+}  // namespace platform

@@ -1,1 +1,0 @@
-// The platform layer grows here.

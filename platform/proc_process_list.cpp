@@ -1,0 +1,60 @@
+#include "platform/proc_process_list.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace platform {
+namespace {
+
+constexpr qsizetype kCommLength = 15;
+
+QByteArray readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.read(4096);
+}
+
+// The state letter follows the closing parenthesis of the name in /proc/<pid>/stat.
+bool isZombie(const QString& processFolder)
+{
+    const QByteArray stat = readSmallFile(processFolder + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0 || close + 2 >= stat.size()) return true;  // gone or unreadable
+    const char state = stat[close + 2];
+    return state == 'Z' || state == 'X';
+}
+
+QString executableName(const QString& processFolder)
+{
+    QString comm = QString::fromLocal8Bit(readSmallFile(processFolder + QStringLiteral("/comm")));
+    if (comm.endsWith(u'\n')) comm.chop(1);
+    if (comm.size() < kCommLength) return comm;
+
+    // comm is cut; argv[0] may hold the whole name (a Windows path under wine too).
+    const QByteArray cmdline = readSmallFile(processFolder + QStringLiteral("/cmdline"));
+    const QString argv0 = QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')));
+    const qsizetype separator = std::max(argv0.lastIndexOf(u'/'), argv0.lastIndexOf(u'\\'));
+    const QString baseName = argv0.mid(separator + 1);
+    return baseName.startsWith(comm) ? baseName : comm;
+}
+
+}  // namespace
+
+QStringList ProcProcessList::runningNames() const
+{
+    QStringList names;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        entry.toLongLong(&isPid);
+        if (!isPid) continue;
+        const QString folder = QStringLiteral("/proc/") + entry;
+        if (isZombie(folder)) continue;
+        const QString name = executableName(folder);
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+}  // namespace platform

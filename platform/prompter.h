@@ -1,0 +1,53 @@
+#pragma once
+// Every message box, question and file or colour dialog of both programs goes
+// through this interface, so that widget tests can script the answers.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+// Filter in the "Description|*.a;*.b|Description|*.c" form; filterIndex counts from 1.
+struct FileDialogRequest {
+    QString title;          // empty: the platform's default title
+    QString folder;         // empty: the platform's default folder
+    QString fileName;
+    QString filter;
+    int filterIndex = 1;
+    QString defaultSuffix;  // without the dot
+    bool multipleFiles = false;
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    QStringList files;
+    int filterIndex = 1;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // An empty caption means the application's name.
+    virtual Answer message(const QString& text, const QString& caption, MessageIcon icon,
+                           MessageButtons buttons) = 0;
+    virtual FileDialogResult openFile(const FileDialogRequest& request) = 0;
+    virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+
+    void inform(const QString& text) { message(text, {}, MessageIcon::Information, MessageButtons::Ok); }
+    void error(const QString& text) { message(text, {}, MessageIcon::Error, MessageButtons::Ok); }
+    void warn(const QString& text) { message(text, {}, MessageIcon::Warning, MessageButtons::Ok); }
+    bool askYesNo(const QString& text, MessageIcon icon = MessageIcon::Question)
+    {
+        return message(text, {}, icon, MessageButtons::YesNo) == Answer::Yes;
+    }
+};
+
+}  // namespace platform

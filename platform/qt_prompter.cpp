@@ -1,0 +1,106 @@
+#include "platform/qt_prompter.h"
+
+#include "platform/file_dialog_filter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+FileDialogResult runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(request.multipleFiles ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    // The descriptions already carry their patterns where the caller wants them shown.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = toQtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const int index = request.filterIndex - 1;
+        if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+
+    FileDialogResult result;
+    if (dialog.exec() != QDialog::Accepted) return result;
+    result.accepted = true;
+    result.files = dialog.selectedFiles();
+    result.filterIndex = request.filterIndex;
+    // With the details hidden, Qt may answer the description alone.
+    const QString selected = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))) == selected) {
+            result.filterIndex = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+Answer QtPrompter::message(const QString& text, const QString& caption, MessageIcon icon,
+                           MessageButtons buttons)
+{
+    QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QCoreApplication::applicationName() : caption,
+                    text, toQtButtons(buttons), QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: break;
+    }
+    // Closing a Yes/No box without a choice counts as its safe answer.
+    if (buttons == MessageButtons::YesNo) return Answer::No;
+    if (buttons == MessageButtons::YesNoCancel) return Answer::Cancel;
+    return Answer::Ok;
+}
+
+FileDialogResult QtPrompter::openFile(const FileDialogRequest& request)
+{
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+FileDialogResult QtPrompter::saveFile(const FileDialogRequest& request)
+{
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<QColor> QtPrompter::chooseColor(const QColor& initial)
+{
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// What a create dialog may ask of the main window: to be shown again when the
+// dialog closes, to refill the dialog's slot list later, and the platform services.
+
+namespace platform {
+class GamePaths;
+class Prompter;
+class SettingsStore;
+class ShellOpener;
+}  // namespace platform
+
+namespace tessel {
+
+class MainWindowServices {
+public:
+    virtual ~MainWindowServices() = default;
+
+    // Shows and raises the main window as it was left, refreshing no slot.
+    virtual void showMainWindow() = 0;
+    // Starts or stops the one-shot refill of the slot's list; a timer that is off stays off.
+    virtual void setSlotRefreshTimer(int slot, bool on) = 0;
+
+    virtual platform::SettingsStore& settings() = 0;
+    virtual const platform::GamePaths& gamePaths() const = 0;
+    virtual platform::Prompter& prompter() = 0;
+    virtual platform::ShellOpener& shellOpener() = 0;
+};
+
+}  // namespace tessel

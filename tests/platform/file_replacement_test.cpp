@@ -1,0 +1,109 @@
+#include "platform/file_replacement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Makes writes past a file size fail with EFBIG (root ignores read-only folders,
+// a size limit it does not).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST(FileReplacement, ReplacesContentsAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("scene.cs");
+    writeFile(target, "old contents");
+    ASSERT_TRUE(platform::replaceFileContents(target, QByteArray("new")));
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.cs"});
+}
+
+TEST(FileReplacement, FailedWriteLeavesOldFileWholeAndNoPartialFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("scene.cs");
+    const QByteArray old(1000, 'o');
+    writeFile(target, old);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(platform::replaceFileContents(target, QByteArray(64 * 1024, 'n')));
+    }
+    EXPECT_EQ(readAll(target), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.cs"});
+}
+
+TEST(FileReplacement, FailedCopyLeavesTargetWhole)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("big.fsh");
+    const QString target = dir.filePath("x203__10_10.fsh");
+    writeFile(source, QByteArray(64 * 1024, 's'));
+    writeFile(target, "old target");
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(platform::copyFileOver(source, target));
+    }
+    EXPECT_EQ(readAll(target), "old target");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(FileReplacement, CopyOverReplacesTargetAndRefusesMissingSource)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("set.png");
+    const QString target = dir.filePath("tde.png");
+    writeFile(source, "picture");
+    writeFile(target, "older picture");
+    EXPECT_TRUE(platform::copyFileOver(source, target));
+    EXPECT_EQ(readAll(target), "picture");
+
+    EXPECT_FALSE(platform::copyFileOver(dir.filePath("missing.png"), target));
+    EXPECT_EQ(readAll(target), "picture");
+}
+
+TEST(FileReplacement, MissingFolderFailsWithoutCreatingIt)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(platform::replaceFileContents(dir.filePath("no such folder/file.bin"), QByteArray("x")));
+    EXPECT_FALSE(QDir(dir.filePath("no such folder")).exists());
+}
+
+}  // namespace

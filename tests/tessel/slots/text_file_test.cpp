@@ -1,0 +1,88 @@
+#include "tessel/slots/mstring.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tessel {
+namespace {
+
+class TextFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(TextFiles, SplitsLinesAtCrLfOnly)
+{
+    const QString path = write("lines.txt", "a\r\n\r\nb\r\n");
+    EXPECT_EQ(ReadNonEmptyLines(path), (QStringList{"a", "b"}));
+    EXPECT_EQ(ReadAllLines(path), (QStringList{"a", "", "b", ""}));
+    EXPECT_EQ(SplitTextLines("x\ny"), (QStringList{"x\ny"}));
+    EXPECT_TRUE(SplitTextLines("").isEmpty());
+    EXPECT_TRUE(ReadAllLines(dir_.filePath("missing.txt")).isEmpty());
+
+    QListWidget nonEmpty;
+    LoadListFromFile(&nonEmpty, path);
+    QListWidget all;
+    LoadAllLinesIntoList(&all, path);
+    EXPECT_EQ(nonEmpty.count(), 2);
+    EXPECT_EQ(all.count(), 4);
+    EXPECT_EQ(all.item(2)->text(), "b");
+}
+
+TEST_F(TextFiles, FieldTableDropsEmptyLines)
+{
+    const QString path = write("table.txt", "x;y\r\n\r\nz");
+    EXPECT_EQ(ReadFieldTable(path, ";"), (QList<QStringList>{{"x", "y"}, {"z"}}));
+    EXPECT_EQ(ReadFieldTable(path, ""), (QList<QStringList>{{"x;y"}, {"z"}}));
+}
+
+TEST_F(TextFiles, WriteReplacesThenAppends)
+{
+    const QString path = dir_.filePath("out.txt");
+    WriteTextFile("zero", path, false);
+    WriteTextFile("one", path, false);
+    WriteTextFile("two", path, true);
+    EXPECT_EQ(contents(path), "one\r\ntwo\r\n");
+}
+
+TEST_F(TextFiles, WriteIntoMissingFolderThrowsAndLeavesNoFile)
+{
+    for (const bool append : {false, true}) {
+        const QString path = dir_.filePath("missing/out.txt");
+        EXPECT_THROW(WriteTextFile("x", path, append), TextFileError);
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(QDir(dir_.filePath("missing")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+}
+
+TEST_F(TextFiles, HighBytesRoundTrip)
+{
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b) high.append(static_cast<char>(b));
+    const QString path = write("high.txt", high);
+    const QString text = ReadTextFile(path);
+    EXPECT_EQ(text.size(), 128);
+    const QString copy = dir_.filePath("copy.txt");
+    WriteTextFile(text, copy, false);
+    EXPECT_EQ(contents(copy), high + "\r\n");
+}
+
+}  // namespace
+}  // namespace tessel
