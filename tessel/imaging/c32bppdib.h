@@ -140,6 +140,10 @@ public:
                         bool PromptOverwrite);
     bool SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette, int OpaquenessTolerance,
                           bool unread);
+    bool SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
+                        bool AllowPreMultipliedPixels, bool PromptOverwrite);
+    bool SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
+                          bool AllowPreMultipliedPixels, bool unread);
     // PropertyID -1 drops the property holder; a missing value removes the property.
     bool PngPropertySet(int PropertyID, const std::optional<QVariant>& PropertyValue, const QString& Caption_Misc);
     QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc) const;

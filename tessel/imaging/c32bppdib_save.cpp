@@ -5,6 +5,7 @@
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/file_replacement.h"
 #include "tessel/imaging/gdiplus_bridge.h"
+#include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
 
@@ -88,6 +89,23 @@ bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, [[maybe_u
 {
     outStream.clear();
     return false;
+}
+
+bool c32bppDIB::SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
+                                 bool AllowPreMultipliedPixels, [[maybe_unused]] bool unread)
+{
+    outStream.clear();
+    if (!hasPicture()) return false;
+    return cTGAparser().SaveAsTGA(outStream, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+}
+
+bool c32bppDIB::SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
+                               bool AllowPreMultipliedPixels, [[maybe_unused]] bool PromptOverwrite)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return SaveToStream_TGA(bytes, Compress, ReduceBitDepth, AllowPreMultipliedPixels, false) &&
+           replaceFileContents(FileName, bytes);
 }
 
 bool c32bppDIB::PngPropertySet(int PropertyID, [[maybe_unused]] const std::optional<QVariant>& PropertyValue,

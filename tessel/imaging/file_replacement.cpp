@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <system_error>
 
 #include <QTemporaryFile>
@@ -11,7 +12,9 @@ namespace tessel::imaging {
 bool replaceFileContents(const std::filesystem::path& target, std::span<const std::uint8_t> bytes)
 {
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    const std::filesystem::path pattern = folder / ("." + target.filename().string() + ".XXXXXX");
+    std::string temporaryName = ".";
+    temporaryName.append(target.filename().string()).append(".XXXXXX");
+    const std::filesystem::path pattern = folder / temporaryName;
     QTemporaryFile temporary(QString::fromStdString(pattern.string()));
     temporary.setAutoRemove(true);
     if (!temporary.open()) return false;

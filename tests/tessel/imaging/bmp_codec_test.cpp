@@ -148,7 +148,12 @@ TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
         const char* name;
         Bytes file;
     };
-    const Case cases[] = {{"8-bit", bmp8(3, 2, palette, indices, false)},
+    QImage mono(9, 3, QImage::Format_Mono);
+    mono.fill(0);
+    mono.setPixel(4, 1, 1);
+    const Case cases[] = {{"1-bit", encodeWithQt(mono, "bmp")},
+                          {"24-bit", encodeWithQt(colour, "bmp")},
+                          {"8-bit", bmp8(3, 2, palette, indices, false)},
                           {"RLE8", bmp8(3, 2, palette, indices, true)},
                           {"colour JPEG", encodeJpeg(colour)},
                           {"grey JPEG", encodeJpeg(grey)}};

@@ -121,12 +121,13 @@ inline Bytes encodeWithQt(const QImage& image, const char* format)
 // A 1x1 GIF of the given colour (first palette entry), padded by a comment block.
 inline Bytes gif1x1(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    Bytes out = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, r, g, b, 0, 0, 0,
-                 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x21, 0xFE, 30};
-    out.insert(out.end(), 30, 'c');
-    out.push_back(0);
-    out.push_back(0x3B);
-    return out;
+    common::ByteWriter out;
+    out.append(Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, r, g, b, 0, 0, 0,
+                     0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x21, 0xFE, 30});
+    for (int i = 0; i < 30; ++i) out.u8('c');
+    out.u8(0);
+    out.u8(0x3B);
+    return out.bytes();
 }
 
 // Encoded with libjpeg: RGB from an RGB32 image, or grey from a Grayscale8 image;

@@ -130,6 +130,10 @@ TEST_F(SurfaceLoad, DispatchTable)
         {"bmp24", encodeWithQt(opaque, "bmp"), 1},
         {"png", png, 10},
     };
+    // Qt's TGA plugin never takes the file: the own TGA reader does.
+    Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 3, 0, 24, 0};
+    for (int i = 0; i < 15; ++i) tga.insert(tga.end(), {90, 160, 30});
+    cases.push_back({"tga", tga, 128});
     if (QImageWriter::supportedImageFormats().contains("tiff"))
         cases.push_back({"tiff", encodeWithQt(opaque, "tiff"), 10});
     for (const Case& c : cases) {

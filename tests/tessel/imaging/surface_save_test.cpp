@@ -111,6 +111,34 @@ TEST_F(SurfaceSave, BridgeWritersDecodeBackAndNeverChangeTheSurface)
     EXPECT_EQ(s.Alpha(), 2);
 }
 
+TEST_F(SurfaceSave, TgaMembersPassTheirFlagsInOrder)
+{
+    // Runs that run-length encoding shortens, with transparency.
+    const Bgra clear{0, 0, 0, 0}, half{0, 0, 128, 128}, opaque{10, 20, 30, 255};
+    c32bppDIB s;
+    fillSurface(s, 6, 2, {clear, clear, clear, clear, half, opaque, opaque, opaque, opaque, opaque, opaque, opaque});
+    const auto target = path("out.tga");
+    ASSERT_TRUE(s.SaveToFile_TGA(target, true, false, true, true));
+    const Bytes file = readFile(target);
+    ASSERT_GT(file.size(), 18u + 495u + 26u);
+    EXPECT_EQ(file[2], 10);  // run-length true colour
+    EXPECT_EQ(file[16], 32);
+    const std::size_t footer = file.size() - 26;
+    const std::uint32_t extension = file[footer] | file[footer + 1] << 8 | file[footer + 2] << 16 |
+                                    std::uint32_t(file[footer + 3]) << 24;
+    EXPECT_EQ(extension, footer - 495);
+    EXPECT_EQ(std::string(file.begin() + static_cast<std::ptrdiff_t>(footer) + 8, file.end() - 1),
+              "TRUEVISION-XFILE.");
+    Bytes stream;
+    ASSERT_TRUE(s.SaveToStream_TGA(stream, true, false, true, false));
+    EXPECT_EQ(stream.size(), file.size());
+
+    c32bppDIB back;
+    ASSERT_TRUE(back.LoadPicture_File(target, 0, 0, false, 32));
+    EXPECT_EQ(back.ImageType(), 128);
+    EXPECT_EQ(Bytes(back.BitsPointer(), back.BitsPointer() + 48), Bytes(s.BitsPointer(), s.BitsPointer() + 48));
+}
+
 TEST_F(SurfaceSave, PngPropertiesWithoutHolder)
 {
     c32bppDIB s;
