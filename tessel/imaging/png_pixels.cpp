@@ -191,7 +191,7 @@ public:
             if (depth == 16) {  // grey only
                 for (std::int64_t i = 0; i < pixels; ++i, out += step, row += 2) {
                     const std::uint8_t v = row[0];
-                    put(out, v, v, v, keyed_ && v == doc_.transparency[0] ? 0 : 255);
+                    put(out, v, v, v, keyed_ && v == transparencyByte(0) ? 0 : 255);
                 }
                 return true;
             }
@@ -199,8 +199,8 @@ public:
         case Rgb:
             if (depth == 16) {
                 for (std::int64_t i = 0; i < pixels; ++i, out += step, row += 6) {
-                    const bool clear = keyed_ && row[0] == doc_.transparency[0] && row[2] == doc_.transparency[2] &&
-                                       row[4] == doc_.transparency[4];
+                    const bool clear = keyed_ && row[0] == transparencyByte(0) && row[2] == transparencyByte(2) &&
+                                       row[4] == transparencyByte(4);
                     put(out, row[4], row[2], row[0], clear ? 0 : 255);
                 }
             } else {
@@ -230,6 +230,14 @@ public:
     }
 
 private:
+    // A tRNS met before the IHDR that governs the picture may be shorter than the
+    // picture's type reads: a missing byte matches no sample and leaves palette entries opaque.
+    int transparencyByte(std::size_t i) const
+    {
+        if (i < doc_.transparency.size()) return doc_.transparency[i];
+        return header_.colorType == Palette ? 255 : -1;
+    }
+
     // Grey and palette samples of 1 to 8 bits, most significant bits first.
     bool writeIndexed(const std::uint8_t* row, std::int64_t pixels, std::uint8_t* out, std::ptrdiff_t step) const
     {
@@ -243,7 +251,7 @@ private:
             if (at + 2 >= palette_.size()) return false;
             std::uint8_t alpha = 255;
             if (isPalette) {
-                if (keyed_) alpha = doc_.transparency[static_cast<std::size_t>(sample)];
+                if (keyed_) alpha = static_cast<std::uint8_t>(transparencyByte(static_cast<std::size_t>(sample)));
             } else if (keyed_ && sample == doc_.transparencyKey) {
                 alpha = 0;
             }

@@ -199,6 +199,8 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
     Bytes hugeLength = file(2, 8, stream);
     hugeLength[33] = 0x80;  // IDAT length 0x80000000 + its original low bytes
     hugeLength[34] = hugeLength[35] = 0;
+    Bytes badAdler = stream;
+    badAdler.back() ^= 0xFF;  // zlib refuses it, the own inflate never reads it
     Bytes noIend = file(2, 8, stream);
     noIend.resize(noIend.size() - 12);
 
@@ -212,6 +214,7 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
         {"valid", file(2, 8, stream), true, true},
         {"IDAT with a wrong CRC", file(2, 8, stream, 0x12345678u), false, true},
         {"IDAT with a CRC of 0", file(2, 8, stream, 0u), true, true},
+        {"bad Adler-32", file(2, 8, badAdler), true, true},
         {"filter 7, not interlaced", file(2, 8, zlibCompress(filter7)), true, true},
         {"filter 7 in Adam7", PngFile().header(2, 2, 8, 2, true).chunk("IDAT", zlibCompress(adam7Filter7)).end().bytes(), false, false},
         {"incomplete distance code", singlePixelWithStream(incomplete.zlibStream(Bytes(4, 0))), true, false},
@@ -229,6 +232,12 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
         {"ancillary and unknown chunks, any order",
          PngFile().chunk("tEXt", {'a', 0, 'b'}).header(2, 2, 8, 2, false).chunk("gAMA", {0, 0, 0, 1})
              .chunk("prVt", {1, 2}).chunk("IDAT", stream).chunk("tIME", {0}).end().bytes(), true, true},
+        {"short tRNS before the IHDR of a palette image",
+         PngFile().chunk("tRNS", {0, 1}).header(2, 2, 8, 3, false).chunk("PLTE", Bytes(3 * 256, 9))
+             .chunk("IDAT", zlibCompress(Bytes{0, 0, 200, 0, 1, 3})).end().bytes(), true, true},
+        {"short tRNS before the IHDR of a 16-bit RGB image",
+         PngFile().chunk("tRNS", {0, 1}).header(1, 1, 16, 2, false).chunk("IDAT", zlibCompress(Bytes(7, 0))).end().bytes(),
+         true, true},
         {"16384 x 16384 claimed by 20 bytes of data",
          PngFile().header(16384, 16384, 8, 6, false).chunk("IDAT", stream).end().bytes(), false, false},
     };
