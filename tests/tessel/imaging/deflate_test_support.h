@@ -2,6 +2,7 @@
 // Test-side deflate tools: zlib streams made with the linked zlib (stored, fixed and
 // dynamic blocks mixed through deflateParams) and a bit writer for hand-made blocks.
 
+#include <algorithm>
 #include <zlib.h>
 
 #include <array>
@@ -78,8 +79,10 @@ public:
     Bytes zlibStream(std::span<const std::uint8_t> content = {})
     {
         alignToByte();
-        Bytes s{0x78, 0x9C};
-        s.insert(s.end(), out_.begin(), out_.end());
+        Bytes s(2 + out_.size());
+        s[0] = 0x78;
+        s[1] = 0x9C;
+        std::copy(out_.begin(), out_.end(), s.begin() + 2);
         const uLong adler = adler32(adler32(0, nullptr, 0), content.data(), static_cast<uInt>(content.size()));
         for (int i = 3; i >= 0; --i) s.push_back(static_cast<std::uint8_t>(adler >> (8 * i)));
         return s;
