@@ -2,9 +2,9 @@
 // Test-side deflate tools: zlib streams made with the linked zlib (stored, fixed and
 // dynamic blocks mixed through deflateParams) and a bit writer for hand-made blocks.
 
-#include <algorithm>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
