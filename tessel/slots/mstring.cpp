@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace tessel {
@@ -51,10 +52,11 @@ QStringList FindFiles(const QString& pattern, int mask)
 
 QStringList ListSubFolders(const QString& folder, int mask, bool withPath)
 {
-    QStringList names = QDir(folder).entryList(QDir::Dirs | extraFilters(mask), QDir::Unsorted);
-    if (withPath) {
-        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-        for (QString& name : names) name.prepend(prefix);
+    const QString prefix = withPath ? (folder.endsWith(u'/') ? folder : folder + u'/') : QString();
+    QStringList names;
+    // With the system bit Qt also lists FIFOs, sockets and broken links: only folders count.
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | extraFilters(mask), QDir::Unsorted)) {
+        if (entry.isDir()) names << prefix + entry.fileName();
     }
     return names;
 }
