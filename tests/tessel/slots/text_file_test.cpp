@@ -1,32 +1,15 @@
 #include "tessel/slots/mstring.h"
 
+#include "support/temp_folder_test.h"
+
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tessel {
 namespace {
 
-class TextFiles : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QTemporaryDir dir_;
-};
+using TextFiles = testsupport::TempFolderTest;
 
 TEST_F(TextFiles, SplitsLinesAtCrLfOnly)
 {
