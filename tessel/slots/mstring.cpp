@@ -102,8 +102,8 @@ void WriteTextFile(const QString& text, const QString& path, bool append)
 {
     const QByteArray bytes = text.toLatin1() + "\r\n";
     if (!append) {
-        if (!platform::replaceFileContents(path, bytes))
-            throw TextFileError(QFileDevice::WriteError, QStringLiteral("Could not write ") + path);
+        platform::FileReplacementError error;
+        if (!platform::replaceFileContents(path, bytes, &error)) throw TextFileError(error.number, error.description);
         return;
     }
     QFile file(path);

@@ -62,10 +62,14 @@ TEST(FileReplacement, FailedWriteLeavesOldFileWholeAndNoPartialFile)
     const QString target = dir.filePath("scene.cs");
     const QByteArray old(1000, 'o');
     writeFile(target, old);
+    platform::FileReplacementError error;
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(platform::replaceFileContents(target, QByteArray(64 * 1024, 'n')));
+        EXPECT_FALSE(platform::replaceFileContents(target, QByteArray(64 * 1024, 'n'), &error));
     }
+    // The write's failure, not the cancel that follows it.
+    EXPECT_EQ(error.number, QFileDevice::WriteError);
+    EXPECT_EQ(error.description, "Could not write the whole file");
     EXPECT_EQ(readAll(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.cs"});
 }
@@ -102,7 +106,9 @@ TEST(FileReplacement, CopyOverReplacesTargetAndRefusesMissingSource)
 TEST(FileReplacement, MissingFolderFailsWithoutCreatingIt)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(platform::replaceFileContents(dir.filePath("no such folder/file.bin"), QByteArray("x")));
+    platform::FileReplacementError error;
+    EXPECT_FALSE(platform::replaceFileContents(dir.filePath("no such folder/file.bin"), QByteArray("x"), &error));
+    EXPECT_EQ(error.number, QFileDevice::OpenError);
     EXPECT_FALSE(QDir(dir.filePath("no such folder")).exists());
 }
 

@@ -49,7 +49,14 @@ TEST_F(TextFiles, WriteIntoMissingFolderThrowsAndLeavesNoFile)
 {
     for (const bool append : {false, true}) {
         const QString path = dir_.filePath("missing/out.txt");
-        EXPECT_THROW(WriteTextFile("x", path, append), TextFileError);
+        try {
+            WriteTextFile("x", path, append);
+            ADD_FAILURE() << "no error, append=" << append;
+        } catch (const TextFileError& error) {
+            // The file device's own error, whichever way the file is written.
+            EXPECT_EQ(error.number, QFileDevice::OpenError) << append;
+            EXPECT_FALSE(error.description.isEmpty());
+        }
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_TRUE(QDir(dir_.filePath("missing")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
