@@ -1,6 +1,6 @@
 #include "tessel/slots/file_buffer.h"
 
-#include "support/temp_folder_test.h"
+#include "support/test_files.h"
 
 #include <QFile>
 

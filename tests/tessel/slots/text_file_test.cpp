@@ -1,6 +1,6 @@
 #include "tessel/slots/mstring.h"
 
-#include "support/temp_folder_test.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +42,7 @@ TEST_F(TextFiles, WriteReplacesThenAppends)
     WriteTextFile("zero", path, false);
     WriteTextFile("one", path, false);
     WriteTextFile("two", path, true);
-    EXPECT_EQ(contents(path), "one\r\ntwo\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "one\r\ntwo\r\n");
 }
 
 TEST_F(TextFiles, WriteIntoMissingFolderThrowsAndLeavesNoFile)
@@ -71,7 +71,7 @@ TEST_F(TextFiles, HighBytesRoundTrip)
     EXPECT_EQ(text.size(), 128);
     const QString copy = dir_.filePath("copy.txt");
     WriteTextFile(text, copy, false);
-    EXPECT_EQ(contents(copy), high + "\r\n");
+    EXPECT_EQ(testsupport::readFile(copy), high + "\r\n");
 }
 
 }  // namespace

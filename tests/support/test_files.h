@@ -1,12 +1,19 @@
 #pragma once
-// A GoogleTest fixture over a fresh temporary folder, with helpers that write a
-// file into it and read a file back.
+// Files for tests: read a file whole, and a GoogleTest fixture over a fresh
+// temporary folder that writes files into it.
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace testsupport {
+
+// A missing or unreadable file reads as empty.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -20,12 +27,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
         file.write(bytes);
         return path;
-    }
-    // A missing file reads as empty.
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir dir_;
