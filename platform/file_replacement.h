@@ -4,11 +4,18 @@
 // the old file whole and no partial file behind.
 
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 
 namespace platform {
 
-bool replaceFileContents(const QString& target, QByteArrayView bytes);
+// What the file device reported when a replacement failed.
+struct FileReplacementError {
+    QFileDevice::FileError number = QFileDevice::NoError;
+    QString description;
+};
+
+bool replaceFileContents(const QString& target, QByteArrayView bytes, FileReplacementError* error = nullptr);
 // A missing or unreadable source leaves the target untouched.
 bool copyFileOver(const QString& source, const QString& target);
 

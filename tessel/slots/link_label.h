@@ -2,11 +2,11 @@
 // A text link: link colour, hover colour while the pointer moves over it until its
 // window restores it, and clicked(index) on a left click.
 
-#include <QLabel>
+#include "tessel/slots/clickable_label.h"
 
 namespace tessel {
 
-class LinkLabel : public QLabel {
+class LinkLabel : public ClickableLabel {
     Q_OBJECT
 public:
     static const QColor LinkColour;
@@ -14,23 +14,14 @@ public:
 
     LinkLabel(int index, const QString& caption, QWidget* parent = nullptr);
 
-    int index() const { return index_; }
     void restoreColour();
     QColor colour() const;
 
-signals:
-    void clicked(int index);
-
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hover() override;
 
 private:
     void setColour(const QColor& colour);
-
-    int index_;
-    bool pressed_ = false;
 };
 
 }  // namespace tessel

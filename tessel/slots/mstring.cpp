@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 namespace tessel {
@@ -51,10 +52,11 @@ QStringList FindFiles(const QString& pattern, int mask)
 
 QStringList ListSubFolders(const QString& folder, int mask, bool withPath)
 {
-    QStringList names = QDir(folder).entryList(QDir::Dirs | extraFilters(mask), QDir::Unsorted);
-    if (withPath) {
-        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
-        for (QString& name : names) name.prepend(prefix);
+    const QString prefix = withPath ? (folder.endsWith(u'/') ? folder : folder + u'/') : QString();
+    QStringList names;
+    // With the system bit Qt also lists FIFOs, sockets and broken links: only folders count.
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | extraFilters(mask), QDir::Unsorted)) {
+        if (entry.isDir()) names << prefix + entry.fileName();
     }
     return names;
 }
@@ -100,8 +102,8 @@ void WriteTextFile(const QString& text, const QString& path, bool append)
 {
     const QByteArray bytes = text.toLatin1() + "\r\n";
     if (!append) {
-        if (!platform::replaceFileContents(path, bytes))
-            throw TextFileError(QFileDevice::WriteError, QStringLiteral("Could not write ") + path);
+        platform::FileReplacementError error;
+        if (!platform::replaceFileContents(path, bytes, &error)) throw TextFileError(error.number, error.description);
         return;
     }
     QFile file(path);

@@ -45,7 +45,8 @@ struct TextFileError : std::runtime_error {
 };
 
 // Writes text and CR LF. Append mode appends in place; otherwise the file is
-// replaced whole, so a failure leaves the old file as it was. Throws TextFileError.
+// replaced whole, so a failure leaves the old file as it was. Throws TextFileError
+// with the file device's error number and text.
 void WriteTextFile(const QString& text, const QString& path, bool append);
 
 // The lines of a text split at CR LF only (a lone LF stays inside its line). An

@@ -1,5 +1,7 @@
 #include "platform/file_replacement.h"
 
+#include "support/test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,12 +11,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -52,7 +48,7 @@ TEST(FileReplacement, ReplacesContentsAndLeavesNoTemporaryFile)
     const QString target = dir.filePath("scene.cs");
     writeFile(target, "old contents");
     ASSERT_TRUE(platform::replaceFileContents(target, QByteArray("new")));
-    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(testsupport::readFile(target), "new");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.cs"});
 }
 
@@ -62,11 +58,15 @@ TEST(FileReplacement, FailedWriteLeavesOldFileWholeAndNoPartialFile)
     const QString target = dir.filePath("scene.cs");
     const QByteArray old(1000, 'o');
     writeFile(target, old);
+    platform::FileReplacementError error;
     {
         FileSizeLimit limit(4096);
-        EXPECT_FALSE(platform::replaceFileContents(target, QByteArray(64 * 1024, 'n')));
+        EXPECT_FALSE(platform::replaceFileContents(target, QByteArray(64 * 1024, 'n'), &error));
     }
-    EXPECT_EQ(readAll(target), old);
+    // The write's failure, not the cancel that follows it.
+    EXPECT_EQ(error.number, QFileDevice::WriteError);
+    EXPECT_EQ(error.description, "Could not write the whole file");
+    EXPECT_EQ(testsupport::readFile(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"scene.cs"});
 }
 
@@ -81,7 +81,7 @@ TEST(FileReplacement, FailedCopyLeavesTargetWhole)
         FileSizeLimit limit(4096);
         EXPECT_FALSE(platform::copyFileOver(source, target));
     }
-    EXPECT_EQ(readAll(target), "old target");
+    EXPECT_EQ(testsupport::readFile(target), "old target");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -93,16 +93,18 @@ TEST(FileReplacement, CopyOverReplacesTargetAndRefusesMissingSource)
     writeFile(source, "picture");
     writeFile(target, "older picture");
     EXPECT_TRUE(platform::copyFileOver(source, target));
-    EXPECT_EQ(readAll(target), "picture");
+    EXPECT_EQ(testsupport::readFile(target), "picture");
 
     EXPECT_FALSE(platform::copyFileOver(dir.filePath("missing.png"), target));
-    EXPECT_EQ(readAll(target), "picture");
+    EXPECT_EQ(testsupport::readFile(target), "picture");
 }
 
 TEST(FileReplacement, MissingFolderFailsWithoutCreatingIt)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(platform::replaceFileContents(dir.filePath("no such folder/file.bin"), QByteArray("x")));
+    platform::FileReplacementError error;
+    EXPECT_FALSE(platform::replaceFileContents(dir.filePath("no such folder/file.bin"), QByteArray("x"), &error));
+    EXPECT_EQ(error.number, QFileDevice::OpenError);
     EXPECT_FALSE(QDir(dir.filePath("no such folder")).exists());
 }
 

@@ -1,16 +1,12 @@
 #include "platform/ini_file.h"
 
+#include "support/test_files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(IniFile, RoundTripKeepsBlanksInSectionAndKeyNames)
 {
@@ -26,7 +22,7 @@ TEST(IniFile, RoundTripKeepsBlanksInSectionAndKeyNames)
         ini.writeString("Ed Prefs", "Name With  Two Blanks", "a value = with equals");
         ASSERT_TRUE(ini.save());
     }
-    const QByteArray text = readAll(path);
+    const QByteArray text = testsupport::readFile(path);
     EXPECT_TRUE(text.contains("[Ed Prefs]\r\n")) << text.constData();
     EXPECT_TRUE(text.contains("\r\nCommand Bar=0\r\n")) << text.constData();
     EXPECT_TRUE(text.contains("\r\nShow Maximized=1\r\n")) << text.constData();
@@ -59,7 +55,7 @@ TEST(IniFile, ReadsWindowsProfileText)
 
     ini.writeInteger("ED PREFS", "TOLERANCE", 12);
     ASSERT_TRUE(ini.save());
-    const QByteArray text = readAll(path);
+    const QByteArray text = testsupport::readFile(path);
     EXPECT_TRUE(text.startsWith("; a comment\r\n\r\n[ed prefs]\r\nTolerance=12\r\n")) << text.constData();
 }
 

@@ -3,6 +3,7 @@
 #include "tools/demo_game/stand_in_log.h"
 
 #include "platform/detached_program_launcher.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,12 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 quint32 be32(const QByteArray& bytes, qsizetype at)
 {
@@ -83,7 +78,7 @@ TEST_F(DemoGame, HoldsEveryRequiredFile)
 
 TEST_F(DemoGame, SceneFileHoldsTheGameNamesAtThePatchOffsets)
 {
-    const QByteArray scene = readAll(at("data/bescene.cs"));
+    const QByteArray scene = testsupport::readFile(at("data/bescene.cs"));
     ASSERT_EQ(scene.size(), 143400);
     const std::pair<int, const char*> samples[] = {
         {140908, "t203__%d_%d.fsh"}, {141100, "t203__%d_%d.fsh"}, {128184, "to23_s.fsh"},
@@ -96,11 +91,11 @@ TEST_F(DemoGame, SceneFileHoldsTheGameNamesAtThePatchOffsets)
 
 TEST_F(DemoGame, ArchivesAreBigfWithTheSceneEntry)
 {
-    const QStringList names = bigEntryNames(readAll(at("data/zdata_02.big")));
+    const QStringList names = bigEntryNames(testsupport::readFile(at("data/zdata_02.big")));
     EXPECT_EQ(names.size(), 3);
     EXPECT_TRUE(names.contains(demo::kSceneEntryName)) << names.join(", ").toStdString();
-    EXPECT_FALSE(bigEntryNames(readAll(at("data/zdata_48.big"))).contains("bad header"));
-    EXPECT_EQ(bigEntryNames(readAll(program("Popups/Night Edition/lineup.big"))).size(), 1);
+    EXPECT_FALSE(bigEntryNames(testsupport::readFile(at("data/zdata_48.big"))).contains("bad header"));
+    EXPECT_EQ(bigEntryNames(testsupport::readFile(program("Popups/Night Edition/lineup.big"))).size(), 1);
 }
 
 TEST_F(DemoGame, EveryKindHoldsSetsOfItsShape)
@@ -149,12 +144,12 @@ TEST_F(DemoGame, PicturesDecode)
     for (const QString& picture : pictures) EXPECT_FALSE(QImage(program(picture)).isNull()) << picture.toStdString();
     EXPECT_EQ(QImage(program("TUN/Stone Tunnel.png")).size(), QSize(1024, 1024));
 
-    const QByteArray shpi = readAll(program("Crowds/Red Crowd.fsh"));
+    const QByteArray shpi = testsupport::readFile(program("Crowds/Red Crowd.fsh"));
     ASSERT_TRUE(shpi.startsWith("SHPI"));
     EXPECT_EQ(static_cast<quint8>(shpi[4]) | static_cast<quint8>(shpi[5]) << 8 | static_cast<quint8>(shpi[6]) << 16,
               shpi.size());
     EXPECT_EQ(shpi.size(), 16 + 8 + 16 + 64 * 64 * 4);
-    EXPECT_TRUE(readAll(program("tmo.dds")).startsWith("DDS "));
+    EXPECT_TRUE(testsupport::readFile(program("tmo.dds")).startsWith("DDS "));
 
     if (QImageReader::supportedImageFormats().contains("tga")) {
         const QImage tga(program("3DT/Dense Grass.tga"), "TGA");
@@ -187,13 +182,13 @@ TEST_F(DemoGame, StandInToolsLogTheirRuns)
 TEST_F(DemoGame, ProgramsOnlyRefreshLeavesTheRestAlone)
 {
     QFile::remove(program("fsh.exe"));
-    const QByteArray scene = readAll(at("data/bescene.cs"));
+    const QByteArray scene = testsupport::readFile(at("data/bescene.cs"));
     QFile::remove(at("data/golaz.fat"));
     ASSERT_EQ(demo::installDemoPrograms({root, STAND_IN_TOOL, {}}), QString());
     EXPECT_TRUE(QFileInfo(program("fsh.exe")).isExecutable());
     EXPECT_FALSE(QFileInfo::exists(at("data/golaz.fat")));
     ASSERT_EQ(demo::layOutDemoGame({root, STAND_IN_TOOL, {}}), QString());
-    EXPECT_EQ(readAll(at("data/bescene.cs")), scene);
+    EXPECT_EQ(testsupport::readFile(at("data/bescene.cs")), scene);
 }
 
 }  // namespace

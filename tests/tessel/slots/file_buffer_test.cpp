@@ -1,25 +1,13 @@
 #include "tessel/slots/file_buffer.h"
 
+#include "support/test_files.h"
+
 #include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tessel {
 namespace {
 
-class FileBufferTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir dir_;
-};
+using FileBufferTest = testsupport::TempFolderTest;
 
 TEST_F(FileBufferTest, LoadsTheWholeFile)
 {

@@ -1,5 +1,6 @@
 // Start-up order, the restore of the 34 slot keys, the shutdown and the end at once.
 #include "form1_harness.h"
+#include "tessel/imaging/c32bppdib.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -37,6 +38,9 @@ void Form1StartupTest::setupRunsFirstThenEachSlotCompletely()
     }
     QCOMPARE(h.log, expected);
     QCOMPARE(form.statusLabel()->text(), QStringLiteral("--- STATUS ---"));
+    // The window's image surface exists from start-up on, with GDI+ allowed.
+    QVERIFY(form.surface() != nullptr);
+    QVERIFY(form.surface()->isGDIplusEnabled());
 }
 
 void Form1StartupTest::endAtOnceFromSetupStopsEverything()

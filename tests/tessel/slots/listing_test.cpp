@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tessel {
 namespace {
 
@@ -41,12 +43,14 @@ TEST_F(Listing, FindFilesTakesHiddenAndFolderEntriesOnlyByMask)
     EXPECT_TRUE(FindFiles(root() + QStringLiteral("/missing/*.fsh"), 0).isEmpty());
 }
 
-TEST_F(Listing, FindFilesSkipsSystemEntriesUnlessAsked)
+TEST_F(Listing, SystemEntriesOnlyByMaskAndNeverAsFolders)
 {
     ASSERT_TRUE(QFile::link(path("gone.fsh"), path("broken.fsh")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("pipe.fsh")).constData(), 0600), 0);
     const QString pattern = root() + QStringLiteral("/*.fsh");
-    EXPECT_FALSE(FindFiles(pattern, 0).contains("broken.fsh"));
-    EXPECT_TRUE(FindFiles(pattern, 4).contains("broken.fsh"));
+    EXPECT_EQ(asSet(FindFiles(pattern, 0)), (QSet<QString>{"a.fsh", "B.FSH"}));
+    EXPECT_EQ(asSet(FindFiles(pattern, 4)), (QSet<QString>{"a.fsh", "B.FSH", "broken.fsh", "pipe.fsh"}));
+    EXPECT_EQ(asSet(ListSubFolders(root(), 4, false)), (QSet<QString>{"d.fsh", "set1"}));
 }
 
 TEST_F(Listing, ListSubFoldersGivesTheSameNamesWithOrWithoutSeparator)

@@ -1,32 +1,15 @@
 #include "tessel/slots/mstring.h"
 
+#include "support/test_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace tessel {
 namespace {
 
-class TextFiles : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = dir_.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray contents(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    QTemporaryDir dir_;
-};
+using TextFiles = testsupport::TempFolderTest;
 
 TEST_F(TextFiles, SplitsLinesAtCrLfOnly)
 {
@@ -59,14 +42,21 @@ TEST_F(TextFiles, WriteReplacesThenAppends)
     WriteTextFile("zero", path, false);
     WriteTextFile("one", path, false);
     WriteTextFile("two", path, true);
-    EXPECT_EQ(contents(path), "one\r\ntwo\r\n");
+    EXPECT_EQ(testsupport::readFile(path), "one\r\ntwo\r\n");
 }
 
 TEST_F(TextFiles, WriteIntoMissingFolderThrowsAndLeavesNoFile)
 {
     for (const bool append : {false, true}) {
         const QString path = dir_.filePath("missing/out.txt");
-        EXPECT_THROW(WriteTextFile("x", path, append), TextFileError);
+        try {
+            WriteTextFile("x", path, append);
+            ADD_FAILURE() << "no error, append=" << append;
+        } catch (const TextFileError& error) {
+            // The file device's own error, whichever way the file is written.
+            EXPECT_EQ(error.number, QFileDevice::OpenError) << append;
+            EXPECT_FALSE(error.description.isEmpty());
+        }
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_TRUE(QDir(dir_.filePath("missing")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
@@ -81,7 +71,7 @@ TEST_F(TextFiles, HighBytesRoundTrip)
     EXPECT_EQ(text.size(), 128);
     const QString copy = dir_.filePath("copy.txt");
     WriteTextFile(text, copy, false);
-    EXPECT_EQ(contents(copy), high + "\r\n");
+    EXPECT_EQ(testsupport::readFile(copy), high + "\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#pragma once
+// tessel's image surface: one picture as 32-bit premultiplied B,G,R,A pixels,
+// bottom-up (memory row 0 is the bottom picture row), rows of exactly 4 x Width bytes.
+
+#include <bit>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <QImage>
+#include <QVariant>
+
+#include "tessel/imaging/pixel_view.h"
+#include "tessel/imaging/reader_slots.h"
+
+class QPainter;
+
+namespace tessel::imaging {
+
+static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for little-endian machines");
+
+class cGDIPlus;
+
+class c32bppDIB {
+public:
+    enum ImageTypes : int {
+        imgError = -1,
+        imgNone = 0,
+        imgBitmap = 1,
+        imgWMF = 2,
+        imgIcon = 3,
+        imgEMF = 4,
+        imgCursor = 5,
+        imgBmpARGB = 6,
+        imgBmpPARGB = 7,
+        imgIconARGB = 8,
+        imgGIF = 9,
+        imgPNG = 10,
+        imgPNGicon = 11,
+        imgCursorARGB = 12,
+        imgCheckerBoard = 64,
+        imgTGA = 128,
+    };
+    enum AlphaTypes : int { AlphaNone = 0, AlphaSimple = 1, AlphaComplex = 2 };
+    enum SystemFlags : std::uint32_t {
+        flagAlphaBlendFriendly = 1,
+        flagGDIplusEnabled = 2,
+        flagNT5 = 8,
+        flagWin98Me = 16,
+        flagNoGDIplus = 32,
+        flagNT = 64,
+    };
+
+    c32bppDIB();
+    ~c32bppDIB();
+    c32bppDIB(const c32bppDIB&) = delete;
+    c32bppDIB& operator=(const c32bppDIB&) = delete;
+
+    // State
+    bool hasPicture() const { return !pixels_.empty(); }
+    std::uint8_t* BitsPointer() { return hasPicture() ? pixels_.data() : nullptr; }
+    const std::uint8_t* BitsPointer() const { return hasPicture() ? pixels_.data() : nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int scanWidth() const { return 4 * width_; }
+    PixelView pixelView() { return {BitsPointer(), height_, scanWidth()}; }
+    std::uint32_t systemFlags() const { return flags_; }
+
+    int Alpha() const { return alpha_; }
+    void setAlpha(int alphaType) { alpha_ = alphaType; }
+    // Written by the image classes only.
+    int ImageType() const { return imageType_; }
+    void setImageType(int type) { imageType_ = type; }
+
+    QVariant Tag() const { return tag_; }
+    void setTag(const QVariant& value) { tag_ = value; }
+
+    bool isGDIplusEnabled() const { return (flags_ & flagGDIplusEnabled) != 0; }
+    void setGDIplusEnabled(bool enabled);
+    bool isAlphaBlendFriendly() const { return (flags_ & flagAlphaBlendFriendly) != 0; }
+    void setAlphaBlendFriendly(bool enabled);
+    std::int32_t gdiToken() const { return gdiToken_; }
+    void setGdiToken(std::int32_t token);
+    bool KeepGDIplusActive() const { return keepGDIplusActive_; }
+    void setKeepGDIplusActive(bool keepActive);
+    bool ManageOwnDC() const { return manageOwnDC_; }
+    void setManageOwnDC(bool manage) { manageOwnDC_ = manage; }
+    bool HighQualityInterpolation() const { return highQualityInterpolation_; }
+    void setHighQualityInterpolation(bool value) { highQualityInterpolation_ = value; }
+
+    // True when the system zlib can be bound with crc32.
+    bool isZlibEnabled() const;
+
+    // Creation
+    bool InitializeDIB(int width, int height);
+    void DestroyDIB();
+    void EraseDIB();
+
+    // A painter over the pixels that draws top-down (y = 0 is the picture's top).
+    // Nested calls share it; LoadDIBinDC(false) ends it. nullptr on an empty surface.
+    QPainter* LoadDIBinDC(bool load);
+
+    // Loading
+    bool LoadPicture_File(const std::filesystem::path& fileName, int iconCx, int iconCy, bool SaveFormat,
+                          int iconBitDepth);
+    bool LoadPicture_Stream(std::span<const std::uint8_t> inStream, int iconCx, int iconCy,
+                            std::int64_t streamStart, std::int64_t streamLength, bool SaveFormat,
+                            int iconBitDepth);
+    bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;
+    void setReaderSlots(ReaderSlots readers) { readers_ = std::move(readers); }
+
+    std::int32_t CreateGDIplusToken();
+    bool DestroyGDIplusToken(std::int32_t token);
+
+    // Draws the source rectangle (0 sizes = the picture's; a negative size mirrors)
+    // into the destination rectangle of the canvas, or of the host surface when one is
+    // given. Opacity in percent (below 1 draws nothing), grayScale -1 for none,
+    // LightAdjustment in -100..100, Angle in degrees clockwise. Blend is not read.
+    bool Render(QImage* destinationCanvas, int destX, int destY, int destWidth, int destHeight, int SrcX, int SrcY,
+                int srcWidth, int srcHeight, int Opacity, bool Blend, bool SetHalfTone, c32bppDIB* destHostDIB,
+                int grayScale, float LightAdjustment, float Angle, bool CenterOnDestXY);
+    bool isDCLoaded() const { return painter_ != nullptr; }
+
+    // Saving. Colours are colour values with red in the low byte. File members
+    // replace an existing file only once the new one is complete; PromptOverwrite
+    // is not read. No save changes the pixels, Alpha or ImageType.
+    bool SaveToFile_Bitmap(const std::filesystem::path& FileName, bool KeepPreMultipliedPixels,
+                           std::uint32_t TransparentFillColor, bool PromptOverwrite);
+    bool SaveToStream_Bitmap(std::vector<std::uint8_t>& outStream, bool KeepPreMultipliedPixels,
+                             std::uint32_t TransparentFillColor);
+    bool SaveToFile_PNG(const std::filesystem::path& FileName, bool PromptOverwrite);
+    bool SaveToStream_PNG(std::vector<std::uint8_t>& outStream);
+    bool SaveToFile_JPG(const std::filesystem::path& FileName, int Quality, std::uint32_t TransparentFillColor,
+                        bool PromptOverwrite);
+    bool SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality);
+    bool SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
+                        bool PromptOverwrite);
+    bool SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette, int OpaquenessTolerance,
+                          bool unread);
+    bool SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
+                        bool AllowPreMultipliedPixels, bool PromptOverwrite);
+    bool SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
+                          bool AllowPreMultipliedPixels, bool unread);
+    // PropertyID -1 drops the property holder; a missing value removes the property.
+    bool PngPropertySet(int PropertyID, const std::optional<QVariant>& PropertyValue, const QString& Caption_Misc);
+    QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc) const;
+
+    // Pixel row transfer. Rectangles: negative x or y refuse, 0 sizes mean the
+    // picture's, and they are cut at the right and bottom edges. Rows are the same
+    // bytes whether the caller treats them as one- or two-dimensional.
+    bool GetDIBbits(std::vector<std::uint8_t>& outStream, bool as2dArray, bool asBGRformat, bool as32bpp,
+                    bool asWordAligned, bool asBottomUp, int x, int y, int width, int height,
+                    bool asPreMultiplied) const;
+    bool SetDIBbits(std::span<const std::uint8_t> inStream, bool isBGRformat, bool is32bpp, bool isWordAligned,
+                    bool isBottomUp, int dstX, int dstY, int dstWidth, int dstHeight);
+    bool GetAlphaMask(std::vector<std::uint8_t>& outStream, bool as2dArray, bool asWordAligned, bool asBottomUp,
+                      int x, int y, int width, int height) const;
+
+    // Views over the pixels; valid until the pixels are replaced. The view is upside
+    // down (first scan line = bottom row); never copy it while painting through it.
+    QImage upsideDownView();
+
+private:
+    bool DispatchLoad(std::vector<std::uint8_t>& working, const std::filesystem::path* fileName,
+                      std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
+                      int iconBitDepth);
+    bool LoadGuarded(std::vector<std::uint8_t>& working, const std::filesystem::path* fileName,
+                     std::size_t start, std::size_t length, bool SaveFormat, int iconCx, int iconCy,
+                     int iconBitDepth);
+    bool PrepareSaveFile(const std::filesystem::path& FileName) const;
+    struct DrawRequest;
+    bool RenderRotated(const DrawRequest& request, float Angle);
+    bool RenderAlphaBlend(const DrawRequest& request, bool SetHalfTone);
+    bool RenderOwn(const DrawRequest& request);
+    bool RenderThroughBridge(const DrawRequest& request, float Angle);
+    cGDIPlus& drawingBridge(std::unique_ptr<cGDIPlus>& temporary);
+    void dropKeptBridge();
+    cGDIPlus& bridgeForUse(std::unique_ptr<cGDIPlus>& temporary);
+    void endPainter();
+
+    QVariant tag_;
+    bool highQualityInterpolation_ = false;
+    std::vector<std::uint8_t> pixels_;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint32_t flags_ = 0;
+    int imageType_ = imgError;
+    bool manageOwnDC_ = false;
+    int alpha_ = AlphaNone;
+    std::int32_t gdiToken_ = 0;
+    std::vector<std::uint8_t> sourceBytes_;
+    std::unique_ptr<cGDIPlus> keptBridge_;
+    bool keepGDIplusActive_ = false;
+    std::unique_ptr<QImage> painterTarget_;
+    std::unique_ptr<QPainter> painter_;
+    ReaderSlots readers_;
+};
+
+}  // namespace tessel::imaging

@@ -1,0 +1,141 @@
+// Saving: every writer encodes into memory; file members then replace the target.
+#include <system_error>
+
+#include <QByteArrayView>
+#include <QString>
+
+#include "platform/file_replacement.h"
+
+#include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/c32bppdib.h"
+#include "tessel/imaging/gdiplus_bridge.h"
+#include "tessel/imaging/tga_parser.h"
+
+namespace tessel::imaging {
+
+namespace {
+bool replaceFileContents(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes)
+{
+    return platform::replaceFileContents(QString::fromStdString(target.string()),
+                                         QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr int kPngDateProperty = 2048;
+constexpr int kPngFilterProperty = 4096;
+}  // namespace
+
+bool c32bppDIB::PrepareSaveFile(const std::filesystem::path& FileName) const
+{
+    if (FileName.empty() || !hasPicture()) return false;
+    std::error_code error;
+    const auto status = std::filesystem::status(FileName, error);
+    if (!std::filesystem::exists(status)) return true;
+    // An existing target is replaced only when it is a file; a read-only one is made
+    // writable first, as the old file's attributes are cleared before it is replaced.
+    if (!std::filesystem::is_regular_file(status)) return false;
+    std::filesystem::permissions(FileName, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                 error);
+    return true;
+}
+
+bool c32bppDIB::SaveToFile_Bitmap(const std::filesystem::path& FileName, bool KeepPreMultipliedPixels,
+                                  std::uint32_t TransparentFillColor, [[maybe_unused]] bool PromptOverwrite)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return cBMPparser::SaveAsBMP(*this, bytes, KeepPreMultipliedPixels, TransparentFillColor) &&
+           replaceFileContents(FileName, bytes);
+}
+
+bool c32bppDIB::SaveToStream_Bitmap(std::vector<std::uint8_t>& outStream, bool KeepPreMultipliedPixels,
+                                    std::uint32_t TransparentFillColor)
+{
+    outStream.clear();
+    if (!hasPicture()) return false;
+    return cBMPparser::SaveAsBMP(*this, outStream, KeepPreMultipliedPixels, TransparentFillColor);
+}
+
+bool c32bppDIB::SaveToStream_PNG(std::vector<std::uint8_t>& outStream)
+{
+    outStream.clear();
+    if (!hasPicture()) return false;
+    // The own PNG writer, which would come next, is not part of this build.
+    std::unique_ptr<cGDIPlus> temporary;
+    return bridgeForUse(temporary).SaveToPNG(outStream, *this, gdiToken_);
+}
+
+bool c32bppDIB::SaveToFile_PNG(const std::filesystem::path& FileName, [[maybe_unused]] bool PromptOverwrite)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return SaveToStream_PNG(bytes) && replaceFileContents(FileName, bytes);
+}
+
+bool c32bppDIB::SaveToFile_JPG(const std::filesystem::path& FileName, int Quality, std::uint32_t TransparentFillColor,
+                               [[maybe_unused]] bool PromptOverwrite)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    // The own JPEG writer, which would come next, is not part of this build.
+    std::unique_ptr<cGDIPlus> temporary;
+    std::vector<std::uint8_t> bytes;
+    return bridgeForUse(temporary).SaveToJPG(bytes, *this, Quality, TransparentFillColor, gdiToken_) &&
+           replaceFileContents(FileName, bytes);
+}
+
+bool c32bppDIB::SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality)
+{
+    outStream.clear();
+    if (!hasPicture()) return false;
+    std::unique_ptr<cGDIPlus> temporary;
+    return bridgeForUse(temporary).SaveToJPG(outStream, *this, Quality, kWhite, gdiToken_);
+}
+
+// No GIF writer in this build: both GIF members answer false and write nothing.
+bool c32bppDIB::SaveToFile_GIF([[maybe_unused]] const std::filesystem::path& FileName,
+                               [[maybe_unused]] bool UseAdaptivePalette, [[maybe_unused]] int OpaquenessTolerance,
+                               [[maybe_unused]] bool PromptOverwrite)
+{
+    return false;
+}
+
+bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, [[maybe_unused]] bool UseAdaptivePalette,
+                                 [[maybe_unused]] int OpaquenessTolerance, [[maybe_unused]] bool unread)
+{
+    outStream.clear();
+    return false;
+}
+
+bool c32bppDIB::SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
+                                 bool AllowPreMultipliedPixels, [[maybe_unused]] bool unread)
+{
+    outStream.clear();
+    if (!hasPicture()) return false;
+    return cTGAparser().SaveAsTGA(outStream, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+}
+
+bool c32bppDIB::SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
+                               bool AllowPreMultipliedPixels, [[maybe_unused]] bool PromptOverwrite)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return SaveToStream_TGA(bytes, Compress, ReduceBitDepth, AllowPreMultipliedPixels, false) &&
+           replaceFileContents(FileName, bytes);
+}
+
+bool c32bppDIB::PngPropertySet(int PropertyID, [[maybe_unused]] const std::optional<QVariant>& PropertyValue,
+                               [[maybe_unused]] const QString& Caption_Misc)
+{
+    // The property holder is the own PNG writer, which this build does not have:
+    // there is never a holder to set, remove from or drop.
+    return PropertyID == -1;
+}
+
+QVariant c32bppDIB::PngPropertyGet(int PropertyID, [[maybe_unused]] const QString& Caption_Misc) const
+{
+    if (PropertyID == kPngFilterProperty) return -1;
+    if (PropertyID == kPngDateProperty) return 0.0;
+    return QString();
+}
+
+}  // namespace tessel::imaging

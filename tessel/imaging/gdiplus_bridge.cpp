@@ -1,0 +1,198 @@
+#include "tessel/imaging/gdiplus_bridge.h"
+
+#include <atomic>
+#include <fstream>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "common/image_limits.h"
+#include "tessel/imaging/c32bppdib.h"
+#include "tessel/imaging/imaging_environment.h"
+#include "tessel/imaging/mod_parsers.h"
+
+namespace tessel::imaging {
+
+namespace {
+std::int32_t nextToken()
+{
+    static std::atomic<std::int32_t> counter{0};
+    std::int32_t token = ++counter;
+    while (token == 0) token = ++counter;
+    return token;
+}
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::string_view signature)
+{
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin(),
+                                                          [](char s, std::uint8_t b) { return std::uint8_t(s) == b; });
+}
+
+// Only the formats the platform's GDI+ decodes; Qt's extra plugins never take data here.
+QByteArray acceptedFormat(std::span<const std::uint8_t> head)
+{
+    using namespace std::string_view_literals;
+    if (startsWith(head, "BM"sv)) return "bmp";
+    if (startsWith(head, "GIF87a"sv) || startsWith(head, "GIF89a"sv)) return "gif";
+    if (startsWith(head, "\xFF\xD8\xFF"sv)) return "jpeg";
+    if (startsWith(head, "\x89PNG\r\n\x1A\n"sv)) return "png";
+    if (startsWith(head, "II*\0"sv) || startsWith(head, "MM\0*"sv)) return "tiff";
+    if (startsWith(head, "\0\0\1\0"sv)) return "ico";
+    return {};
+}
+
+std::vector<std::uint8_t> fileHead(const std::filesystem::path& path)
+{
+    std::vector<std::uint8_t> head(8, 0);
+    std::ifstream file(path, std::ios::binary);
+    file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return head;
+}
+
+QImage readFirstImage(QIODevice& device, const QByteArray& format)
+{
+    QImageReader reader(&device, format);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(static_cast<int>(common::kMaxImageBytes >> 20));
+    const QSize size = reader.size();
+    if (size.isValid() && !common::checkedImageBytes(size.width(), size.height(), 32)) return {};
+    return reader.read();
+}
+
+QImage uprightCopy(const c32bppDIB& host)
+{
+    const QImage view(host.BitsPointer(), host.Width(), host.Height(), host.scanWidth(),
+                      QImage::Format_ARGB32_Premultiplied);
+    return view.mirrored(false, true);
+}
+
+bool encode(const QImage& image, const QByteArray& format, int quality, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    if (!QImageWriter::supportedImageFormats().contains(format)) return false;  // encoder not found
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0) writer.setQuality(quality);
+    if (!writer.write(image) || encoded.isEmpty()) return false;
+    out.assign(encoded.begin(), encoded.end());
+    return true;
+}
+}  // namespace
+
+cGDIPlus::~cGDIPlus()
+{
+    if (ownToken_ != 0) InitializeGDIplus(ownToken_, true);
+}
+
+bool cGDIPlus::InitializeGDIplus(std::int32_t& token, bool shutDown)
+{
+    if (shutDown) {
+        token = 0;
+        return false;
+    }
+    token = ImagingEnvironment::bridgeAvailable() ? nextToken() : 0;
+    return token != 0;
+}
+
+bool cGDIPlus::isGDIplusOk(std::int32_t& gdiToken, bool KeepToken)
+{
+    if (!ImagingEnvironment::bridgeAvailable()) return false;
+    if (ownToken_ != 0) return true;
+    if (!modParsers::DllFunctionExists("gdiplus.dll", "GdiplusStartup")) return false;
+    std::int32_t started = 0;
+    if (!InitializeGDIplus(started, false)) return false;
+    if (KeepToken)
+        gdiToken = started;
+    else
+        InitializeGDIplus(started, true);
+    return true;
+}
+
+bool cGDIPlus::tokenForUse(std::int32_t callerToken)
+{
+    if (!ImagingEnvironment::bridgeAvailable()) return false;
+    if (callerToken != 0 || ownToken_ != 0) return true;
+    return modParsers::DllFunctionExists("gdiplus.dll", "GdiplusStartup") && InitializeGDIplus(ownToken_, false);
+}
+
+bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::span<const std::uint8_t> bytes,
+                                  c32bppDIB& surface, std::int32_t token)
+{
+    if (!tokenForUse(token)) return false;
+    QImage image;
+    if (fileName && !fileName->empty()) {
+        const QByteArray format = acceptedFormat(fileHead(*fileName));
+        if (format.isEmpty()) return false;
+        QFile file(QString::fromStdString(fileName->string()));
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        image = readFirstImage(file, format);
+    } else {
+        const QByteArray format = acceptedFormat(bytes);
+        if (format.isEmpty()) return false;
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<qsizetype>(bytes.size()));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        image = readFirstImage(buffer, format);
+    }
+    if (image.isNull() || !common::checkedImageBytes(image.width(), image.height(), 32)) return false;
+
+    image.convertTo(QImage::Format_ARGB32);
+    if (!surface.InitializeDIB(image.width(), image.height())) return false;
+    // The same truncating premultiply as the own readers, so both give the same bytes.
+    const int h = image.height();
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = image.constScanLine(y);
+        std::uint8_t* dst = surface.BitsPointer() + std::size_t(surface.scanWidth()) * (h - 1 - y);
+        for (int x = 0; x < image.width(); ++x, src += 4, dst += 4) {
+            const std::uint8_t a = src[3];
+            for (int c = 0; c < 3; ++c) dst[c] = modParsers::Premultiply(src[c], a);
+            dst[3] = a;
+        }
+    }
+    int kind = 0;
+    surface.setAlpha(modParsers::AnalyseAlpha(surface, kind));
+    surface.setImageType(c32bppDIB::imgPNG);
+    return true;
+}
+
+bool cGDIPlus::SaveToPNG(std::vector<std::uint8_t>& outStream, const c32bppDIB& host, std::int32_t token)
+{
+    outStream.clear();
+    if (!host.hasPicture() || !tokenForUse(token)) return false;
+    return encode(uprightCopy(host), "png", -1, outStream);
+}
+
+bool cGDIPlus::SaveToJPG(std::vector<std::uint8_t>& outStream, const c32bppDIB& host, int quality,
+                         std::uint32_t transFillColor, std::int32_t token)
+{
+    outStream.clear();
+    if (!host.hasPicture() || !tokenForUse(token)) return false;
+    int kind = 0;
+    const bool hasAlpha = modParsers::AnalyseAlpha(host, kind) != 0;
+    const int w = host.Width();
+    const int h = host.Height();
+    std::vector<std::uint8_t> flattened;
+    const std::uint8_t* pixels = host.BitsPointer();
+    if (hasAlpha) {
+        modParsers::FlattenOnColor(host, transFillColor, flattened, false);
+        pixels = flattened.data();
+    }
+    QImage rgb(w, h, QImage::Format_RGB32);
+    if (rgb.isNull()) return false;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = pixels + std::size_t(4) * w * (h - 1 - y);
+        auto* dst = reinterpret_cast<QRgb*>(rgb.scanLine(y));
+        for (int x = 0; x < w; ++x, src += 4) dst[x] = qRgb(src[2], src[1], src[0]);
+    }
+    return encode(rgb, "jpeg", std::clamp(quality, 30, 100), outStream);
+}
+
+}  // namespace tessel::imaging

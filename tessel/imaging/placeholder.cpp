@@ -1,1 +1,0 @@
-// The image surface grows here.

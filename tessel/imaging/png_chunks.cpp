@@ -1,0 +1,97 @@
+#include "tessel/imaging/png_chunks.h"
+
+#include "common/byte_reader.h"
+#include "common/image_limits.h"
+#include "tessel/imaging/zlib_api.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tessel::imaging::png {
+
+namespace {
+
+constexpr std::uint32_t kLargestChunk = 0x7FFFFFFF;
+constexpr std::size_t kHeaderLength = 13;
+
+bool isType(std::span<const std::uint8_t> type, const char* name) { return std::memcmp(type.data(), name, 4) == 0; }
+
+bool parseHeader(std::span<const std::uint8_t> data, Header& header)
+{
+    if (data.size() < kHeaderLength) return false;
+    common::ByteReader in(data);
+    Header h;
+    h.width = static_cast<std::int32_t>(in.u32be());
+    h.height = static_cast<std::int32_t>(in.u32be());
+    h.bitDepth = in.u8();
+    h.colorType = in.u8();
+    const std::uint8_t compression = in.u8();
+    const std::uint8_t filter = in.u8();
+    h.interlace = in.u8();
+    if (h.width <= 0 || h.height <= 0 || compression != 0 || filter != 0 || h.interlace > 1) return false;
+    if (!isStandardPair(h.colorType, h.bitDepth)) return false;
+    // Both the filtered data and the surface must stay within the shared cap.
+    if (!common::checkedImageBytes(h.width, h.height, 32) || expectedDataSize(h) > common::kMaxImageBytes)
+        return false;
+    header = h;
+    return true;
+}
+
+void takeTransparency(std::span<const std::uint8_t> data, Document& doc)
+{
+    doc.transparency.assign(data.begin(), data.end());
+    doc.transparencyKey = -1;
+    switch (doc.header.colorType) {
+    case Palette:
+        doc.transparency.resize(256, 255);  // a longer table keeps its first 256 entries
+        doc.transparencyKey = 0;
+        break;
+    case Rgb:
+        if (data.size() >= 6) doc.transparencyKey = data[5] | data[3] << 8 | data[1] << 16;
+        break;
+    default:  // grey, also before any IHDR
+        if (data.size() >= 2) doc.transparencyKey = data[1];
+        break;
+    }
+}
+
+}  // namespace
+
+std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* zlib)
+{
+    const bool testCrc = zlib != nullptr && zlib->exports("crc32");
+    Document doc;
+    doc.imageData.reserve(file.size());  // all IDAT data together is shorter than the file
+    common::ByteReader in(file);
+    in.seek(kSignature.size());
+    for (;;) {
+        if (in.remaining() < 8) return std::nullopt;  // the input ends before IEND
+        const std::uint32_t length = in.u32be();
+        if (length > kLargestChunk || std::uint64_t(length) + 8 > in.remaining()) return std::nullopt;
+        const auto typeAndData = in.bytes(std::size_t(length) + 4);
+        const std::uint32_t storedCrc = in.u32be();
+        const auto type = typeAndData.first(4);
+        const auto data = typeAndData.subspan(4);
+        auto crcMatches = [&] { return !testCrc || storedCrc == 0 || storedCrc == zlib->crc32(0, typeAndData); };
+
+        if (isType(type, "IEND")) break;
+        if (length == 0) continue;
+        if (isType(type, "IHDR")) {
+            if (!crcMatches() || !parseHeader(data, doc.header)) return std::nullopt;
+            doc.hasHeader = true;
+        } else if (isType(type, "PLTE")) {
+            if (doc.header.colorType == Grey || doc.header.colorType == GreyAlpha) continue;
+            if (!crcMatches() || length % 3 != 0) return std::nullopt;
+            doc.palette.assign(data.begin(), data.end());
+        } else if (isType(type, "tRNS")) {
+            if (doc.header.colorType == GreyAlpha || doc.header.colorType == Rgba || !crcMatches()) continue;
+            takeTransparency(data, doc);
+        } else if (isType(type, "IDAT")) {
+            if (!crcMatches()) return std::nullopt;
+            doc.imageData.insert(doc.imageData.end(), data.begin(), data.end());
+        }
+    }
+    return doc;
+}
+
+}  // namespace tessel::imaging::png

@@ -1,0 +1,79 @@
+#pragma once
+// Geometry of PNG image data: pixel sizes by colour type and depth, the Adam7 passes
+// and the size of the filtered data.
+
+#include <array>
+#include <cstdint>
+
+namespace tessel::imaging::png {
+
+enum ColorType : std::uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
+
+struct Header {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint8_t bitDepth = 0;
+    std::uint8_t colorType = Grey;
+    std::uint8_t interlace = 0;
+};
+
+// The standard's type/depth pairs; others are refused.
+constexpr bool isStandardPair(int colorType, int depth)
+{
+    switch (colorType) {
+    case Grey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case Palette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case Rgb:
+    case GreyAlpha:
+    case Rgba: return depth == 8 || depth == 16;
+    default: return false;
+    }
+}
+
+constexpr int channels(int colorType)
+{
+    switch (colorType) {
+    case Rgb: return 3;
+    case GreyAlpha: return 2;
+    case Rgba: return 4;
+    default: return 1;
+    }
+}
+
+constexpr int bitsPerPixel(const Header& h) { return channels(h.colorType) * h.bitDepth; }
+
+// Distance of the left neighbour in the filters: at least one byte.
+constexpr int filterBytesPerPixel(const Header& h) { return bitsPerPixel(h) < 8 ? 1 : bitsPerPixel(h) / 8; }
+
+constexpr std::int64_t rowBytes(const Header& h, std::int64_t pixels) { return (pixels * bitsPerPixel(h) + 7) / 8; }
+
+struct Pass {
+    int firstRow;
+    int firstColumn;
+    int rowStep;
+    int columnStep;
+};
+
+constexpr std::array<Pass, 7> kAdam7 = {{{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                         {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}}};
+constexpr Pass kWholeImage = {0, 0, 1, 1};
+
+constexpr std::int64_t passExtent(std::int64_t size, int first, int step)
+{
+    return size / step + (first < size % step ? 1 : 0);
+}
+
+// Inflated size the image data must fill: for Adam7 a pass of width 0 still counts
+// its rows' filter bytes.
+constexpr std::int64_t expectedDataSize(const Header& h)
+{
+    if (h.interlace == 0) return (rowBytes(h, h.width) + 1) * h.height;
+    std::int64_t total = 0;
+    for (const Pass& p : kAdam7) {
+        total += (rowBytes(h, passExtent(h.width, p.firstColumn, p.columnStep)) + 1) *
+                 passExtent(h.height, p.firstRow, p.rowStep);
+    }
+    return total;
+}
+
+}  // namespace tessel::imaging::png

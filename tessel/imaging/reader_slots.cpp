@@ -1,0 +1,21 @@
+#include "tessel/imaging/reader_slots.h"
+
+#include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/png_parser.h"
+#include "tessel/imaging/tga_parser.h"
+
+namespace tessel::imaging {
+
+ReaderSlots defaultReaderSlots()
+{
+    ReaderSlots readers;
+    readers.png = &readPngSlot;
+    readers.bmp = [](const ReaderInput& in, c32bppDIB& surface) {
+        return cBMPparser::LoadStream(in.bytes, surface, in.start, in.length) ? ReadResult::Loaded
+                                                                              : ReadResult::NotMine;
+    };
+    readers.tga = &readTgaSlot;
+    return readers;
+}
+
+}  // namespace tessel::imaging

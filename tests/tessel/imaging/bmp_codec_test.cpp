@@ -1,0 +1,232 @@
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "support/hostile_input.h"
+#include "surface_fixtures.h"
+#include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/c32bppdib.h"
+#include "tessel/imaging/std_picture.h"
+
+using namespace tessel::imaging;
+using namespace fixtures;
+
+namespace {
+
+const std::vector<Bgra> kOpaque3x2 = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255},
+                                      {10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}};
+const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
+                                     {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
+
+Bytes header24(int w, int h, std::uint32_t imageSize, int bits = 24)
+{
+    common::ByteWriter out;
+    bmpHeader(out, w, h, bits, 0, 54, imageSize);
+    return out.bytes();
+}
+
+Bytes concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(BmpWriter, GoldenTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<Bgra> pixels;
+        bool keep32;
+        Bytes expected;
+    };
+    const Case cases[] = {
+        {"opaque", kOpaque3x2, false,
+         concat(header24(3, 2, 24), {10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0})},
+        {"opaque keep32 stays 24-bit", kOpaque3x2, true,
+         concat(header24(3, 2, 24), {10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0})},
+        {"transparency over red", kMixed3x2, false,
+         concat(header24(3, 2, 24), {1, 2, 3, 4, 5, 6, 0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 0, 255, 10, 20, 30, 0, 0, 0})},
+        {"transparency kept in 32 bits", kMixed3x2, true,
+         concat(header24(3, 2, 24, 32), {1, 2, 3, 255, 4, 5, 6, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 128, 10, 20,
+                                         30, 255})},
+        {"all transparent is its stored black", std::vector<Bgra>(6, Bgra{0, 0, 0, 0}), false,
+         concat(header24(3, 2, 24), Bytes(24, 0))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c32bppDIB s;
+        fillSurface(s, 3, 2, c.pixels);
+        const Bytes before(s.BitsPointer(), s.BitsPointer() + 24);
+        Bytes out;
+        ASSERT_TRUE(cBMPparser::SaveAsBMP(s, out, c.keep32, 255));
+        EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(Bytes(s.BitsPointer(), s.BitsPointer() + 24), before);
+        EXPECT_EQ(s.Alpha(), 2);
+        EXPECT_EQ(s.ImageType(), 7);
+        const QImage decoded = decodeWithQt(out, "BMP");
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_EQ(decoded.size(), QSize(3, 2));
+        if (!c.keep32) {
+            const std::uint8_t* topRow = c.expected.data() + 54 + 12;
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(decoded.pixel(x, 0), qRgb(topRow[3 * x + 2], topRow[3 * x + 1], topRow[3 * x]));
+        }
+    }
+}
+
+TEST(BmpReader, ThirtyTwoBitPathTable)
+{
+    struct Case {
+        const char* name;
+        std::vector<Bgra> pixels;
+        int alpha;
+        int imageType;
+        std::vector<Bgra> expected;
+    };
+    const Case cases[] = {
+        {"all alpha 0 loads opaque", {{5, 6, 7, 0}, {1, 1, 1, 0}}, 0, 1, {{5, 6, 7, 255}, {1, 1, 1, 255}}},
+        {"straight is premultiplied", {{200, 100, 50, 128}, {1, 2, 3, 255}}, 2, 6, {{100, 50, 25, 128}, {1, 2, 3, 255}}},
+        {"premultiplied stays", {{100, 50, 25, 128}, {0, 0, 0, 0}}, 2, 7, {{100, 50, 25, 128}, {0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c32bppDIB s;
+        const Bytes file = bmp32(2, 1, c.pixels);
+        ASSERT_TRUE(cBMPparser::LoadStream(file, s, 0, file.size()));
+        EXPECT_EQ(s.Alpha(), c.alpha);
+        EXPECT_EQ(s.ImageType(), c.imageType);
+        EXPECT_EQ(pixelAt(s, 0, 0), c.expected[0]);
+        EXPECT_EQ(pixelAt(s, 1, 0), c.expected[1]);
+    }
+}
+
+TEST(BmpReader, TopDownAndLongHeaderReadLikeTheBottomUpTwin)
+{
+    const std::vector<Bgra> pixels = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}, {10, 11, 12, 255}};
+    c32bppDIB twin;
+    const Bytes bottomUp = bmp32(2, 2, pixels);
+    ASSERT_TRUE(cBMPparser::LoadStream(bottomUp, twin, 0, bottomUp.size()));
+    for (const Bytes& file : {bmp32(2, 2, pixels, true), bmp32(2, 2, pixels, false, 108)}) {
+        c32bppDIB s;
+        ASSERT_TRUE(cBMPparser::LoadStream(file, s, 0, file.size()));
+        EXPECT_EQ(Bytes(s.BitsPointer(), s.BitsPointer() + 16), Bytes(twin.BitsPointer(), twin.BitsPointer() + 16));
+    }
+    EXPECT_EQ(pixelAt(twin, 0, 0), (Bgra{1, 2, 3, 255}));
+}
+
+TEST(BmpReader, RefusalsAndFallbacks)
+{
+    Bytes widthZero = bmp32(1, 1, {{1, 1, 1, 255}});
+    widthZero[18] = 0;
+    c32bppDIB s;
+    EXPECT_FALSE(cBMPparser::LoadStream(widthZero, s, 0, widthZero.size()));
+    EXPECT_FALSE(s.hasPicture());
+
+    // Rows past the data are not read by the 32-bit path: the platform loader takes
+    // the file, which makes it opaque instead of keeping its premultiplied alpha.
+    Bytes truncated = bmp32(4, 4, std::vector<Bgra>(16, Bgra{10, 20, 30, 128}));
+    truncated.resize(truncated.size() - 4);
+    if (cBMPparser::LoadStream(truncated, s, 0, truncated.size())) {
+        EXPECT_EQ(s.ImageType(), 1);
+        EXPECT_EQ(s.Alpha(), 0);
+    }
+
+    const Bytes png = encodeWithQt(asymmetricImage(3, 2), "png");
+    EXPECT_FALSE(ArrayToStdPicture(png).has_value());
+    EXPECT_FALSE(cBMPparser::LoadStream(png, s, 0, png.size()));
+}
+
+TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
+{
+    const std::vector<Bgra> palette = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};
+    const std::vector<std::uint8_t> indices = {0, 1, 2, 2, 1, 0};
+    QImage colour(8, 8, QImage::Format_RGB32);
+    colour.fill(QColor(200, 100, 50));
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(QColor(90, 90, 90));
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    QImage mono(9, 3, QImage::Format_Mono);
+    mono.fill(0);
+    mono.setPixel(4, 1, 1);
+    const Case cases[] = {{"1-bit", encodeWithQt(mono, "bmp")},
+                          {"24-bit", encodeWithQt(colour, "bmp")},
+                          {"8-bit", bmp8(3, 2, palette, indices, false)},
+                          {"RLE8", bmp8(3, 2, palette, indices, true)},
+                          {"colour JPEG", encodeJpeg(colour)},
+                          {"grey JPEG", encodeJpeg(grey)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c32bppDIB s;
+        ASSERT_TRUE(cBMPparser::LoadStream(c.file, s, 0, c.file.size()));
+        EXPECT_EQ(s.ImageType(), 1);
+        EXPECT_EQ(s.Alpha(), 0);
+        const QImage reference = decodeWithQt(c.file).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(QSize(s.Width(), s.Height()), reference.size());
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x) {
+                const Bgra p = pixelAt(s, x, y);
+                const QRgb r = reference.pixel(x, y);
+                EXPECT_EQ(p[3], 255);
+                EXPECT_NEAR(p[2], qRed(r), 2);
+                EXPECT_NEAR(p[1], qGreen(r), 2);
+                EXPECT_NEAR(p[0], qBlue(r), 2);
+            }
+    }
+}
+
+TEST(BmpReader, JpegEdges)
+{
+    // Detailed enough that the entropy-coded data outweighs the tables.
+    QImage colour(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) colour.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, 200, (x * y) % 256));
+    const Bytes whole = encodeJpeg(colour);
+    const Bytes truncated(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 3 / 4));
+    c32bppDIB s;
+    ASSERT_TRUE(cBMPparser::LoadStream(truncated, s, 0, truncated.size()));
+    EXPECT_EQ(QSize(s.Width(), s.Height()), QSize(64, 64));
+    EXPECT_NEAR(pixelAt(s, 0, 0)[1], qGreen(decodeWithQt(whole).pixel(0, 0)), 2);
+
+    const Bytes cmyk = encodeJpeg(colour, 90, true);
+    c32bppDIB refused;
+    EXPECT_FALSE(cBMPparser::LoadStream(cmyk, refused, 0, cmyk.size()));
+    EXPECT_FALSE(refused.hasPicture());
+}
+
+TEST(BmpReader, HostileInput)
+{
+    const std::vector<Bgra> palette = {{0, 0, 255, 0}, {0, 255, 0, 0}};
+    QImage colour(9, 7, QImage::Format_RGB32);
+    colour.fill(QColor(20, 140, 250));
+    std::vector<Bytes> fixtures = {bmp32(3, 2, kMixed3x2), bmp8(3, 2, palette, {0, 1, 1, 0, 0, 1}, false),
+                                   bmp8(3, 2, palette, {0, 1, 1, 0, 0, 1}, true), encodeJpeg(colour, 60)};
+    // Hand-made hostile headers on top of the sweep.
+    Bytes negativeOffset = fixtures[0];
+    negativeOffset[10] = 0xF0, negativeOffset[11] = negativeOffset[12] = negativeOffset[13] = 0xFF;
+    Bytes minHeight = fixtures[0];
+    minHeight[22] = minHeight[23] = minHeight[24] = 0, minHeight[25] = 0x80;
+    Bytes hugeWidth = fixtures[0];
+    hugeWidth[18] = hugeWidth[19] = hugeWidth[20] = 0xFF, hugeWidth[21] = 0x7F;
+    Bytes shortBm = {'B', 'M'};
+    shortBm.resize(22, 0);
+    for (const Bytes& crafted : {negativeOffset, minHeight, hugeWidth, shortBm}) {
+        c32bppDIB s;
+        if (cBMPparser::LoadStream(crafted, s, 0, crafted.size())) {
+            EXPECT_EQ(s.ImageType(), 1);  // never through the 32-bit path
+        } else {
+            EXPECT_FALSE(s.hasPicture());
+        }
+    }
+    std::uint32_t seed = 1;
+    for (const Bytes& fixture : fixtures)
+        testsupport::forEachHostileVariant(fixture, seed++, [](const Bytes& variant) {
+            c32bppDIB s;
+            const bool loaded = cBMPparser::LoadStream(variant, s, 0, variant.size());
+            EXPECT_EQ(loaded, s.hasPicture());
+        });
+}
+
+}  // namespace
