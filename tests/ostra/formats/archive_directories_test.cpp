@@ -10,8 +10,8 @@
 using namespace ostra;
 using archivetest::Bytes;
 using archivetest::Record;
-using ostratest::RecordingSink;
 using filelayertest::TempDir;
+using ostratest::RecordingSink;
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "support/hostile_input.h"
 
 using namespace ostra;
+using filelayertest::TempDir;
 using hufftest::Bytes;
 using hufftest::HuffEncoder;
-using filelayertest::TempDir;
 
 namespace {
 

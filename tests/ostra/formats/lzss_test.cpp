@@ -11,9 +11,9 @@
 
 using namespace ostra;
 using filelayertest::Bytes;
+using filelayertest::TempDir;
 using filelayertest::randomBytes;
 using ostratest::RecordingSink;
-using filelayertest::TempDir;
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 using namespace ostra;
 using ostratest::RecordingSink;
-using shpitest::block;
 using shpitest::BlockFields;
 using shpitest::Bytes;
+using shpitest::block;
 using shpitest::concat;
 
 namespace {
