@@ -109,8 +109,13 @@ private:
     Match lookup(std::size_t i)
     {
         if (i + 2 >= length_) return {};
-        // The table is far larger than the cache: ask early for a slot probed soon.
-        if (i + 10 < length_) __builtin_prefetch(&hash_[slot(i + 8)]);
+        // Table slots and candidates are cache misses: ask early for the slot probed
+        // eight positions on, and for the candidate bytes of the one four positions on.
+        if (i + 10 < length_) {
+            __builtin_prefetch(&hash_[slot(i + 8)]);
+            const std::int32_t soon = hash_[slot(i + 4)];
+            if (soon >= 0) __builtin_prefetch(in_ + soon);
+        }
         const std::uint32_t h = slot(i);
         const std::int32_t candidate = hash_[h];
         hash_[h] = static_cast<std::int32_t>(i);
