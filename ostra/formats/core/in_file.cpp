@@ -1,10 +1,7 @@
 #include "ostra/formats/core/in_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace ostra {
 
@@ -14,25 +11,16 @@ constexpr const char* kShortReadText = "Read beyond end of file";
 
 InFile::InFile(const std::filesystem::path& path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) fail(OstraIoError::Stage::Open, errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        const int error = errno;
-        ::close(fd_);
-        fail(OstraIoError::Stage::Open, error);
-    }
-    // A directory opens fine under POSIX and would only fail at the read.
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fail(OstraIoError::Stage::Open, EISDIR);
-    }
-    size_ = st.st_size;
-}
-
-InFile::~InFile()
-{
-    ::close(fd_);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) fail(OstraIoError::Stage::Open, ec.value());
+    // A directory can be opened as a stream on some systems and would only fail at the read.
+    if (!std::filesystem::is_regular_file(status)) fail(OstraIoError::Stage::Open, EISDIR);
+    stream_.open(path, std::ios::binary);
+    if (!stream_) fail(OstraIoError::Stage::Open, errno != 0 ? errno : EACCES);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) fail(OstraIoError::Stage::Open, ec.value());
+    size_ = static_cast<std::int64_t>(size);
 }
 
 void InFile::fail(OstraIoError::Stage stage, int errorNumber) const
@@ -73,17 +61,11 @@ std::optional<Block> InFile::readCounted(std::int64_t pos, std::int64_t n) const
 std::size_t InFile::readSome(std::int64_t pos, std::span<std::uint8_t> out) const
 {
     if (pos < 0) fail(OstraIoError::Stage::Seek, EINVAL);
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(pos + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fail(OstraIoError::Stage::Read, errno);
-        }
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    stream_.clear();
+    if (!stream_.seekg(pos)) fail(OstraIoError::Stage::Seek, EINVAL);
+    stream_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (stream_.bad()) fail(OstraIoError::Stage::Read, EIO);
+    return static_cast<std::size_t>(stream_.gcount());
 }
 
 }  // namespace ostra

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 
@@ -16,7 +17,6 @@ class InFile {
 public:
     // Throws OstraIoError (Open) when the path cannot be opened or is not a regular file.
     explicit InFile(const std::filesystem::path& path);
-    ~InFile();
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
 
@@ -37,7 +37,8 @@ private:
     std::size_t readSome(std::int64_t pos, std::span<std::uint8_t> out) const;
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    // Reads move the stream's position, which is no part of the file's observable state.
+    mutable std::ifstream stream_;
     std::int64_t size_ = 0;
 };
 
