@@ -140,6 +140,15 @@ int AnalyseAlpha(const c32bppDIB& surface, int& kind)
     return alphaType;
 }
 
+int RepairAlpha(c32bppDIB& surface)
+{
+    int alphaType = 0;
+    int kind = 0;
+    ValidateAlphaChannel(surface.pixelView(), true, alphaType, kind);
+    surface.setAlpha(alphaType);
+    return kind;
+}
+
 bool FlattenOnColor(const c32bppDIB& surface, std::uint32_t colorRef, std::vector<std::uint8_t>& out, bool as24bit)
 {
     out.clear();
