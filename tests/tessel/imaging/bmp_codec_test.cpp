@@ -15,8 +15,6 @@ namespace {
 
 const std::vector<Bgra> kOpaque3x2 = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255},
                                       {10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}};
-const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
-                                     {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
 
 Bytes header24(int w, int h, std::uint32_t imageSize, int bits = 24)
 {

@@ -11,9 +11,6 @@ using namespace fixtures;
 
 namespace {
 
-// Transparent, A128 over (0,0,128) premultiplied, opaque.
-const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
-                                     {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
 const Bytes kGoldenOverRed = {
     'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0,
     0,   0,   24, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0,
