@@ -74,6 +74,13 @@ TEST_F(SurfaceSave, FailuresLeaveTheOldFileWhole)
     EXPECT_FALSE(s.SaveToFile_GIF(target, true, 0, true));
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entries(), 2u);  // the old file and the folder, no temporary file
+
+    // A read-only old file keeps its mode too when no writer could encode the picture.
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    std::filesystem::permissions(target, readOnly);
+    ImagingEnvironment::Override off({.bridgeAvailable = false});
+    EXPECT_FALSE(s.SaveToFile_PNG(target, true));
+    EXPECT_EQ(std::filesystem::status(target).permissions(), readOnly);
 }
 
 TEST_F(SurfaceSave, BridgeWritersDecodeBackAndNeverChangeTheSurface)
