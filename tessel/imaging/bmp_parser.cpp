@@ -16,6 +16,13 @@ namespace {
 constexpr std::size_t kHeaderBytes = 54;
 constexpr std::size_t kFieldsEnd = 34;  // the last header field read ends here
 
+// Pictures without transparency: every alpha byte 255.
+void makeOpaque(const PixelView& view)
+{
+    for (int r = 0; r < view.rows; ++r)
+        for (int x = 0; x < view.width(); ++x) view.memRow(r)[4 * x + 3] = 255;
+}
+
 bool fromPlatformLoader(std::span<const std::uint8_t> range, c32bppDIB& host)
 {
     const auto picture = ArrayToStdPicture(range);
@@ -59,11 +66,7 @@ bool cBMPparser::LoadStream(std::span<const std::uint8_t> bytes, c32bppDIB& host
         for (std::int64_t i = 0; i < rows; ++i)
             std::memcpy(host.BitsPointer() + rowBytes * i, src + rowBytes * (rows - 1 - i), rowBytes);
     }
-    int alphaType = 0;
-    int kind = 0;
-    modParsers::ValidateAlphaChannel(host.pixelView(), true, alphaType, kind);
-    host.setAlpha(alphaType);
-    host.setImageType(kind);
+    host.setImageType(modParsers::RepairAlpha(host));
     return true;
 }
 
@@ -82,8 +85,7 @@ bool cBMPparser::ConvertstdPicTo32bpp(const StdPicture& picture, c32bppDIB& host
     if (isMetafile) {
         host.setAlpha(MetafileAlpha(view));
     } else {
-        for (int r = 0; r < view.rows; ++r)
-            for (int x = 0; x < view.width(); ++x) view.memRow(r)[4 * x + 3] = 255;
+        makeOpaque(view);
         host.setAlpha(c32bppDIB::AlphaNone);
     }
     host.setImageType(picture.type);
@@ -101,19 +103,13 @@ bool cBMPparser::ConvertstdPicTo32bpp(const PlatformBitmap& bitmap, c32bppDIB& h
         const std::size_t rowBytes = std::size_t(host.scanWidth());
         for (int y = 0; y < image.height(); ++y)
             std::memcpy(host.BitsPointer() + rowBytes * (image.height() - 1 - y), image.constScanLine(y), rowBytes);
-        int alphaType = 0;
-        int kind = 0;
-        modParsers::ValidateAlphaChannel(host.pixelView(), true, alphaType, kind);
-        host.setAlpha(alphaType);
-        host.setImageType(kind);
+        host.setImageType(modParsers::RepairAlpha(host));
         return true;
     }
     QPainter* painter = host.LoadDIBinDC(true);
     painter->drawImage(QPoint(0, 0), image);
     host.LoadDIBinDC(false);
-    const PixelView view = host.pixelView();
-    for (int r = 0; r < view.rows; ++r)
-        for (int x = 0; x < view.width(); ++x) view.memRow(r)[4 * x + 3] = 255;
+    makeOpaque(host.pixelView());
     host.setAlpha(c32bppDIB::AlphaNone);
     host.setImageType(c32bppDIB::imgBitmap);
     return true;

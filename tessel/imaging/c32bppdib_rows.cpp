@@ -84,10 +84,7 @@ bool c32bppDIB::SetDIBbits(std::span<const std::uint8_t> inStream, bool isBGRfor
             if (is32bpp) dst[3] = src[3];
         }
     }
-    int alphaType = 0;
-    int kind = 0;
-    modParsers::ValidateAlphaChannel(pixelView(), true, alphaType, kind);
-    alpha_ = alphaType;
+    modParsers::RepairAlpha(*this);
     return true;
 }
 

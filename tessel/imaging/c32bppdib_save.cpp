@@ -14,10 +14,21 @@
 namespace tessel::imaging {
 
 namespace {
+// The finished bytes replace the target. A read-only target is replaced too, as its
+// attributes are cleared before it goes: it is made writable for the replacement
+// only, and gets its mode back when the replacement fails.
 bool replaceFileContents(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes)
 {
-    return platform::replaceFileContents(QString::fromStdString(target.string()),
-                                         QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status old = fs::status(target, error);
+    const bool existed = fs::exists(old);
+    if (existed) fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, error);
+    if (platform::replaceFileContents(QString::fromStdString(target.string()),
+                                      QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+        return true;
+    if (existed) fs::permissions(target, old.permissions(), fs::perm_options::replace, error);
+    return false;
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
@@ -30,13 +41,8 @@ bool c32bppDIB::PrepareSaveFile(const std::filesystem::path& FileName) const
     if (FileName.empty() || !hasPicture()) return false;
     std::error_code error;
     const auto status = std::filesystem::status(FileName, error);
-    if (!std::filesystem::exists(status)) return true;
-    // An existing target is replaced only when it is a file; a read-only one is made
-    // writable first, as the old file's attributes are cleared before it is replaced.
-    if (!std::filesystem::is_regular_file(status)) return false;
-    std::filesystem::permissions(FileName, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                 error);
-    return true;
+    // An existing target is replaced only when it is a file.
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 bool c32bppDIB::SaveToFile_Bitmap(const std::filesystem::path& FileName, bool KeepPreMultipliedPixels,

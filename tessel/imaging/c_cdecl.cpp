@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cctype>
 #include <cerrno>
 
 namespace tessel::imaging {
@@ -42,13 +41,6 @@ std::int64_t callCompress2(void* fn, const Parameters& p)
                                              static_cast<int>(p[4]));
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 // The exports that have a typed adapter, with the arguments each one reads.
@@ -76,7 +68,7 @@ CallResult cCDECL::CallFunc(std::string_view library, int returnType, std::strin
                             std::span<const std::intptr_t> params)
 {
     bool loadedNow = false;
-    if (!library_ || !equalsIgnoringCase(library, libraryName_)) {
+    if (!library_ || !sameLibraryName(library, libraryName_)) {
         auto opened = RuntimeLibrary::open(library);
         if (!opened) throw CallError(kErrorLibraryLoad, "cCallFunc2.CallFunc", "DLL failed load");
         ++libraryLoads_;

@@ -7,11 +7,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 
-#include "common/image_limits.h"
 #include "tessel/imaging/c32bppdib.h"
+#include "tessel/imaging/capped_image_reader.h"
 #include "tessel/imaging/imaging_environment.h"
 #include "tessel/imaging/mod_parsers.h"
 
@@ -52,16 +51,6 @@ std::vector<std::uint8_t> fileHead(const std::filesystem::path& path)
     file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return head;
-}
-
-QImage readFirstImage(QIODevice& device, const QByteArray& format)
-{
-    QImageReader reader(&device, format);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(static_cast<int>(common::kMaxImageBytes >> 20));
-    const QSize size = reader.size();
-    if (size.isValid() && !common::checkedImageBytes(size.width(), size.height(), 32)) return {};
-    return reader.read();
 }
 
 QImage uprightCopy(const c32bppDIB& host)
@@ -132,17 +121,13 @@ bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::sp
         if (format.isEmpty()) return false;
         QFile file(QString::fromStdString(fileName->string()));
         if (!file.open(QIODevice::ReadOnly)) return false;
-        image = readFirstImage(file, format);
+        image = readCappedImage(file, format);
     } else {
         const QByteArray format = acceptedFormat(bytes);
         if (format.isEmpty()) return false;
-        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<qsizetype>(bytes.size()));
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        image = readFirstImage(buffer, format);
+        image = readCappedImage(bytes, format);
     }
-    if (image.isNull() || !common::checkedImageBytes(image.width(), image.height(), 32)) return false;
+    if (image.isNull()) return false;
 
     image.convertTo(QImage::Format_ARGB32);
     if (!surface.InitializeDIB(image.width(), image.height())) return false;

@@ -1,7 +1,6 @@
 #include "tessel/imaging/mod_parsers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 
@@ -11,20 +10,11 @@
 
 namespace tessel::imaging::modParsers {
 
-namespace {
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-}  // namespace
-
 bool DllFunctionExists(std::string_view library, std::string_view exportName)
 {
     // Nothing is loaded from the working or program folder: only the libraries the
     // program knows are answered.
-    if (equalsIgnoringCase(library, "gdiplus.dll"))
+    if (sameLibraryName(library, "gdiplus.dll"))
         return exportName == "GdiplusStartup" && ImagingEnvironment::bridgeAvailable();
     return runtimeExportExists(library, std::string(exportName).c_str());
 }
@@ -148,6 +138,15 @@ int AnalyseAlpha(const c32bppDIB& surface, int& kind)
     kind = 0;
     ValidateAlphaChannel(view, false, alphaType, kind);
     return alphaType;
+}
+
+int RepairAlpha(c32bppDIB& surface)
+{
+    int alphaType = 0;
+    int kind = 0;
+    ValidateAlphaChannel(surface.pixelView(), true, alphaType, kind);
+    surface.setAlpha(alphaType);
+    return kind;
 }
 
 bool FlattenOnColor(const c32bppDIB& surface, std::uint32_t colorRef, std::vector<std::uint8_t>& out, bool as24bit)

@@ -39,6 +39,9 @@ void ValidateAlphaChannel(const PixelView& view, bool repair, int& alphaType, in
 
 // The analysis without repair over a surface's pixels: its alpha type (0, 1, 2).
 int AnalyseAlpha(const c32bppDIB& surface, int& kind);
+// The analysis with repair over a surface's pixels: sets the surface's Alpha and
+// answers the image kind (1, 6 or 7).
+int RepairAlpha(c32bppDIB& surface);
 
 // The surface laid over a solid colour (red in the low byte): 24-bit rows padded
 // to 4 bytes, or the surface's own 4-byte shape.

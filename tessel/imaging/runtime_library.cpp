@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -12,19 +13,9 @@ namespace tessel::imaging {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 bool isZlibName(std::string_view name)
 {
-    return equalsIgnoringCase(name, "zlib1.dll") || equalsIgnoringCase(name, "zlib.dll");
+    return sameLibraryName(name, "zlib1.dll") || sameLibraryName(name, "zlib.dll");
 }
 
 }  // namespace
@@ -58,6 +49,13 @@ void* RuntimeLibrary::symbol(const char* exportName) const
     if (ImagingEnvironment::zlibAvailability() == ZlibAvailability::CompressOnly && std::strcmp(exportName, "compress2") == 0)
         return nullptr;
     return dlsym(handle_, exportName);
+}
+
+bool sameLibraryName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 bool runtimeExportExists(std::string_view library, const char* exportName)

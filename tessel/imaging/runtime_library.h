@@ -31,4 +31,7 @@ private:
 // Opens the library, looks the export up and closes the library again.
 bool runtimeExportExists(std::string_view library, const char* exportName);
 
+// Library names compare without case, as the Windows loader compares them.
+bool sameLibraryName(std::string_view a, std::string_view b);
+
 }  // namespace tessel::imaging

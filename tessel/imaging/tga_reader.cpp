@@ -255,10 +255,7 @@ bool cTGAparser::LoadStream(std::span<const std::uint8_t> inStream, c32bppDIB& c
         cHost.DestroyDIB();
         return false;
     }
-    int alphaType = 0;
-    int kind = 0;
-    modParsers::ValidateAlphaChannel(cHost.pixelView(), true, alphaType, kind);
-    cHost.setAlpha(alphaType);
+    modParsers::RepairAlpha(cHost);
     cHost.setImageType(c32bppDIB::imgTGA);
     return true;
 }

@@ -1,4 +1,5 @@
 #include <climits>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,22 @@ namespace {
 
 const std::vector<Bgra> kOpaque3x2 = {{1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255},
                                       {10, 11, 12, 255}, {13, 14, 15, 255}, {16, 17, 18, 255}};
-const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
-                                     {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
 
 Bytes header24(int w, int h, std::uint32_t imageSize, int bits = 24)
 {
     common::ByteWriter out;
     bmpHeader(out, w, h, bits, 0, 54, imageSize);
+    return out.bytes();
+}
+
+// A BMP of hand-packed rows, bottom row first, each already padded to 4 bytes.
+Bytes bmpRows(int w, int h, int bits, std::uint32_t compression, const std::vector<Bgra>& palette, const Bytes& rows)
+{
+    common::ByteWriter out;
+    bmpHeader(out, w, h, bits, compression, static_cast<std::uint32_t>(54 + 4 * palette.size()),
+              static_cast<std::uint32_t>(rows.size()), 40, static_cast<std::uint32_t>(palette.size()));
+    for (const Bgra& p : palette) out.append(p);
+    out.append(rows);
     return out.bytes();
 }
 
@@ -147,14 +157,20 @@ TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
     struct Case {
         const char* name;
         Bytes file;
+        std::optional<Bgra> topLeft = std::nullopt;
     };
     QImage mono(9, 3, QImage::Format_Mono);
     mono.fill(0);
     mono.setPixel(4, 1, 1);
+    // The indexed pictures' top row is red, green, blue, the bottom row the other way round.
+    const Bgra red{0, 0, 255, 255};
     const Case cases[] = {{"1-bit", encodeWithQt(mono, "bmp")},
+                          {"4-bit", bmpRows(3, 2, 4, 0, palette, {0x21, 0x00, 0, 0, 0x01, 0x20, 0, 0}), red},
+                          {"RLE4", bmpRows(3, 2, 4, 2, palette, {0, 3, 0x21, 0x00, 0, 0, 0, 3, 0x01, 0x20, 0, 1}), red},
+                          {"8-bit", bmp8(3, 2, palette, indices, false), red},
+                          {"RLE8", bmp8(3, 2, palette, indices, true), red},
+                          {"16-bit", bmpRows(3, 1, 16, 0, {}, {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0, 0})},
                           {"24-bit", encodeWithQt(colour, "bmp")},
-                          {"8-bit", bmp8(3, 2, palette, indices, false)},
-                          {"RLE8", bmp8(3, 2, palette, indices, true)},
                           {"colour JPEG", encodeJpeg(colour)},
                           {"grey JPEG", encodeJpeg(grey)}};
     for (const Case& c : cases) {
@@ -174,6 +190,9 @@ TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
                 EXPECT_NEAR(p[1], qGreen(r), 2);
                 EXPECT_NEAR(p[0], qBlue(r), 2);
             }
+        if (c.topLeft) {
+            EXPECT_EQ(pixelAt(s, 0, 0), *c.topLeft);
+        }
     }
 }
 

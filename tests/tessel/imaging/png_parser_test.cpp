@@ -240,6 +240,9 @@ TEST(PngReader, FailuresAnswerTrueWithoutAPicture)
          true, true},
         {"16384 x 16384 claimed by 20 bytes of data",
          PngFile().header(16384, 16384, 8, 6, false).chunk("IDAT", stream).end().bytes(), false, false},
+        // Within the cap, but no deflate stream of 20 bytes can fill 64 MB: refused before allocating.
+        {"8000 x 8000 grey claimed by 20 bytes of data",
+         PngFile().header(8000, 8000, 8, 0, false).chunk("IDAT", stream).end().bytes(), false, false},
     };
     for (const auto& c : cases) {
         for (auto zlib : {ZlibAvailability::Full, ZlibAvailability::None}) {

@@ -31,6 +31,11 @@ inline platform::PlatformProfile profileWin95() { return windowsProfile(false, 4
 using Bytes = std::vector<std::uint8_t>;
 using Bgra = std::array<std::uint8_t, 4>;
 
+// A 3x2 picture, top row first: transparent, A128 over (0,0,128) premultiplied,
+// opaque pixels, and transparent again in the bottom right.
+inline const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
+                                            {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
+
 // A surface from literal premultiplied pixels, listed top row first.
 inline void fillSurface(tessel::imaging::c32bppDIB& s, int w, int h, const std::vector<Bgra>& topDown,
                         int alphaType = 2)

@@ -11,9 +11,6 @@ using namespace fixtures;
 
 namespace {
 
-// Transparent, A128 over (0,0,128) premultiplied, opaque.
-const std::vector<Bgra> kMixed3x2 = {{0, 0, 0, 0}, {0, 0, 128, 128}, {10, 20, 30, 255},
-                                     {1, 2, 3, 255}, {4, 5, 6, 255}, {0, 0, 0, 0}};
 const Bytes kGoldenOverRed = {
     'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0,
     0,   0,   24, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0,
@@ -77,6 +74,13 @@ TEST_F(SurfaceSave, FailuresLeaveTheOldFileWhole)
     EXPECT_FALSE(s.SaveToFile_GIF(target, true, 0, true));
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entries(), 2u);  // the old file and the folder, no temporary file
+
+    // A read-only old file keeps its mode too when no writer could encode the picture.
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    std::filesystem::permissions(target, readOnly);
+    ImagingEnvironment::Override off({.bridgeAvailable = false});
+    EXPECT_FALSE(s.SaveToFile_PNG(target, true));
+    EXPECT_EQ(std::filesystem::status(target).permissions(), readOnly);
 }
 
 TEST_F(SurfaceSave, BridgeWritersDecodeBackAndNeverChangeTheSurface)
