@@ -147,7 +147,7 @@ QByteArray tgaImage(const QImage& image)
     out.u8(0);       // no image id
     out.u8(0);       // no colour map
     out.u8(2);       // uncompressed true colour
-    out.zeros(5);    // colour map specification
+    out.zeros(5);    // colour map fields
     out.u16le(0);    // x origin
     out.u16le(0);    // y origin
     out.u16le(static_cast<std::uint16_t>(image.width()));
