@@ -163,8 +163,8 @@ private:
             const std::size_t outside = std::size_t(0) - (distance > kWindow);
             const std::uint8_t* candidate = at - (distance & ~outside);
             const std::uint64_t diff = (load64(candidate) ^ load64(at)) | outside;
-            const std::size_t m = diff != 0 ? firstDifference(diff)
-                                            : 8 + commonPrefix(candidate + 8, at + 8, std::min(kMaxMatch, length_ - i) - 8);
+            const std::size_t limit = std::min(kMaxMatch, length_ - i);
+            const std::size_t m = diff != 0 ? firstDifference(diff) : 8 + commonPrefix(candidate + 8, at + 8, limit - 8);
             const bool longRun = load32(at) == load32(at + 1);
             const bool matched = m >= shortestMatch(distance);
             if (longRun || matched) {
