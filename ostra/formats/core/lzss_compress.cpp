@@ -269,8 +269,11 @@ std::size_t LzssCompress(std::span<const std::uint8_t> src, std::span<std::uint8
 
 void LzssCompressStream(std::span<const std::uint8_t> src, Block& dst, const PumpHook& pump)
 {
-    dst.resize(lzssBound(src.size()));
-    dst.resize(LzssCompress(src, dst, pump));
+    // Packed into a block of its own: src may be dst's own bytes, and a refused
+    // input leaves dst as it was.
+    Block packed(lzssBound(src.size()));
+    packed.resize(LzssCompress(src, packed, pump));
+    dst = std::move(packed);
 }
 
 }  // namespace ostra

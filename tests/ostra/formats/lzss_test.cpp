@@ -202,6 +202,19 @@ TEST(LzssPackTest, RefusesInputsOf16MiBAndMore)
     expectRoundTrip(data, "2^24 - 1 bytes");
     Block tooSmall(10);
     EXPECT_THROW(LzssCompress(Bytes(10, 0), tooSmall), std::invalid_argument);
+
+    Block kept = {1, 2, 3};
+    EXPECT_THROW(LzssCompressStream(Bytes(std::size_t(1) << 24), kept), OstraLimitError);
+    EXPECT_EQ(kept, (Block{1, 2, 3}));
+}
+
+TEST(LzssPackTest, StreamPacksABlockInPlace)
+{
+    Block block = pictureBytes(3000);
+    block.shrink_to_fit();  // packing must not read the block after it grew
+    const Bytes expected = pack(block);
+    LzssCompressStream(block, block);
+    EXPECT_EQ(block, expected);
 }
 
 TEST(LzssPackTest, PumpIsCalledAtAFixedCadence)
