@@ -12,6 +12,16 @@ namespace ostra {
 
 inline constexpr const char* kInvalidBitmapText = "Bitmap image is not valid";
 
+// Header sizes and compression codes of the file layout.
+namespace bmp {
+inline constexpr std::uint32_t kFileHeaderBytes = 14;
+inline constexpr std::uint32_t kInfoHeaderBytes = 40;
+inline constexpr std::uint32_t kBiRgb = 0;
+inline constexpr std::uint32_t kBiRle8 = 1;
+inline constexpr std::uint32_t kBiRle4 = 2;
+inline constexpr std::uint32_t kBiBitfields = 3;
+}  // namespace bmp
+
 // Reads headers of 12, 40, 52, 56, 108 and 124 bytes; uncompressed 1, 4, 8,
 // 16 (-> pf15), 24 and 32 bits; bit fields 5-5-5 (-> pf15), 5-6-5 (-> pf16) and
 // 8-8-8 at 32 bits; RLE8 and RLE4 (clipped to the picture); top-down files.

@@ -9,10 +9,7 @@
 namespace ostra {
 namespace {
 
-constexpr std::uint32_t kBiRgb = 0;
-constexpr std::uint32_t kBiRle8 = 1;
-constexpr std::uint32_t kBiRle4 = 2;
-constexpr std::uint32_t kBiBitfields = 3;
+using namespace bmp;
 
 [[noreturn]] void invalid() { throw EInvalidGraphic(kInvalidBitmapText); }
 
@@ -58,7 +55,8 @@ BmpHeader readHeader(ByteReader& in)
     } else {
         invalid();
     }
-    h.tableOffset = 14 + headerBytes + (headerBytes == 40 && h.compression == kBiBitfields ? 12 : 0);
+    const bool masksAfterHeader = headerBytes == kInfoHeaderBytes && h.compression == kBiBitfields;
+    h.tableOffset = kFileHeaderBytes + headerBytes + (masksAfterHeader ? 12 : 0);
     if (h.height < 0) {
         h.topDown = true;
         h.height = -h.height;

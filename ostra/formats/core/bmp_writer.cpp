@@ -4,12 +4,8 @@
 #include "ostra/formats/core/bmp.h"
 
 namespace ostra {
-namespace {
-constexpr std::uint32_t kFileHeaderBytes = 14;
-constexpr std::uint32_t kInfoHeaderBytes = 40;
-constexpr std::uint32_t kBiRgb = 0;
-constexpr std::uint32_t kBiBitfields = 3;
-}  // namespace
+
+using namespace bmp;
 
 std::vector<std::uint8_t> saveBmp(const Bitmap& bitmap)
 {

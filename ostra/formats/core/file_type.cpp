@@ -86,24 +86,14 @@ std::string_view fileKindCaptionTag(TFileKind kind)
 
 std::string_view imageWindowCaptionTag(TFileKind kind)
 {
+    // The image window's table differs from the file layer's only here.
     switch (kind) {
-    case TFileKind::fkShpi: return " <SHPI>";
-    case TFileKind::fkBigf: return " <BIGF>";
-    case TFileKind::fkLzssShpi: return " <LZSS/SHPI>";
-    case TFileKind::fkCofb: return " <COFB>";
-    case TFileKind::fkHuffShpi: return " <HUFF/SHPI>";
-    case TFileKind::fkBmp: return " <BMP>";
-    case TFileKind::fkJpg: return " <JPG>";
-    case TFileKind::fkGif: return " <GIF>";
-    case TFileKind::fkPak: return " <PAK>";
-    case TFileKind::fkPng: return " <PNG>";
-    case TFileKind::fkPcx: return " <PCX>";
-    case TFileKind::fkWmf: return " <WMF>";
-    case TFileKind::fkEmf: return " <EMF>";
     case TFileKind::fkTiff: return " <TIF>";
-    case TFileKind::fkIco: return " <ICO>";
     case TFileKind::fkTga: return " <TGA>";
-    default: return "";
+    case TFileKind::fkPsd:
+    case TFileKind::fkDds:
+    case TFileKind::fkJam: return "";
+    default: return fileKindCaptionTag(kind);
     }
 }
 

@@ -21,7 +21,8 @@ constexpr std::size_t lzssBound(std::size_t n) { return n + n / 112 + 7; }
 // length. Inputs of 16 MiB or more raise OstraLimitError (the size field has 24 bits).
 std::size_t LzssCompress(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, const PumpHook& pump = {});
 
-// dst becomes the packed form of src.
+// dst becomes the packed form of src, which may be dst itself; unchanged when
+// packing is refused.
 void LzssCompressStream(std::span<const std::uint8_t> src, Block& dst, const PumpHook& pump = {});
 
 // Packs the file src into dst through a temporary file; the two may be the same.

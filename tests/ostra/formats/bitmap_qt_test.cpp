@@ -10,26 +10,15 @@
 #include "ostra/formats/qt/event_pump.h"
 #include "ostra/formats/qt/print_bitmap.h"
 #include "ostra/formats/qt/qimage_view.h"
+#include "random_bitmap.h"
 
 using namespace ostra;
+using ostratest::randomBitmap;
 
 namespace {
 
 const PixelFormat kAllFormats[] = {PixelFormat::pf1,  PixelFormat::pf4,  PixelFormat::pf8, PixelFormat::pf15,
                                    PixelFormat::pf16, PixelFormat::pf24, PixelFormat::pf32};
-
-Bitmap randomBitmap(int width, int height, PixelFormat format, std::uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    Bitmap bitmap(width, height, format);
-    for (auto& byte : bitmap.pixels()) byte = static_cast<std::uint8_t>(rng());
-    if (isIndexed(format)) {
-        ColorTable table(std::size_t(1) << storageBits(format));
-        for (auto& e : table) e = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
-        bitmap.setColorTable(table);
-    }
-    return bitmap;
-}
 
 // Colour of a pixel the way Qt shows it: 5- and 6-bit components with bit replication.
 QRgb shownColor(const Bitmap& bitmap, int x, int y)

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "common/byte_writer.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/errors.h"
+#include "random_bitmap.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;
 using Bytes = std::vector<std::uint8_t>;
+using ostratest::randomBitmap;
 
 namespace {
 
@@ -59,19 +59,6 @@ struct BmpFixture {
     }
 };
 
-Bitmap randomBitmap(int width, PixelFormat format, std::uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    Bitmap bitmap(width, 3, format);
-    for (auto& byte : bitmap.pixels()) byte = static_cast<std::uint8_t>(rng());
-    if (isIndexed(format)) {
-        ColorTable table(std::size_t(1) << storageBits(format));
-        for (auto& e : table) e = {std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())};
-        bitmap.setColorTable(table);
-    }
-    return bitmap;
-}
-
 std::uint16_t wordAt(const Bitmap& bitmap, int x, int y)
 {
     return static_cast<std::uint16_t>(bitmap.scanLine(y)[2 * x] | bitmap.scanLine(y)[2 * x + 1] << 8);
@@ -86,7 +73,7 @@ TEST(BmpTest, EveryFormatRoundTripsByteForByte)
     std::uint32_t seed = 1;
     for (PixelFormat format : formats) {
         for (int width : {1, 3, 5}) {
-            Bitmap original = randomBitmap(width, format, seed++);
+            Bitmap original = randomBitmap(width, 3, format, seed++);
             if (format == PixelFormat::pf15 || format == PixelFormat::pf16) {
                 original.scanLine(0)[0] = 0x00, original.scanLine(0)[1] = 0x80;  // 1555 alpha bit
                 original.scanLine(1)[0] = 0x20, original.scanLine(1)[1] = 0x00;  // 565 variant's alpha bit
@@ -310,8 +297,8 @@ TEST(BmpTest, HostileFilesLoadOrFailCleanly)
     BmpFixture rle4 = rle8;
     rle4.bits = 4;
     rle4.compression = 2;
-    Bitmap sixteen = randomBitmap(5, PixelFormat::pf16, 7);
-    Bitmap indexed = randomBitmap(3, PixelFormat::pf4, 8);
+    Bitmap sixteen = randomBitmap(5, 3, PixelFormat::pf16, 7);
+    Bitmap indexed = randomBitmap(3, 3, PixelFormat::pf4, 8);
     BmpFixture core{.headerBytes = 12, .width = 3, .height = 2, .bits = 8};
     core.table = Bytes(3 * 256, 0x11);
     core.pixels = Bytes(8, 0x22);

@@ -6,6 +6,7 @@
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/lzss.h"
 #include "file_layer_fixtures.h"
+#include "lzss_reference_packer.h"
 #include "recording_sink.h"
 #include "support/hostile_input.h"
 
@@ -126,6 +127,56 @@ TEST(LzssPackTest, EveryShapeRoundTripsThroughBothUnpackers)
     expectRoundTrip(mixed, "300 KB mixed");
 }
 
+TEST(LzssPackTest, AgreesWithAPlainTranscriptionOfThePackingRules)
+{
+    // Few symbols give runs of every length and matches at every distance tier.
+    const auto fewSymbols = [](std::size_t n, std::uint32_t symbols, std::uint32_t seed) {
+        Bytes data = randomBytes(n, seed);
+        for (auto& b : data) b = static_cast<std::uint8_t>(b % symbols);
+        return data;
+    };
+    const auto shortRuns = [](std::size_t n, std::uint32_t seed) {
+        const Bytes draws = randomBytes(n, seed);
+        Bytes data;
+        for (std::size_t k = 0; data.size() < n; k += 2)
+            data.insert(data.end(), 1 + draws[k % n] % 12, static_cast<std::uint8_t>(draws[(k + 1) % n] % 3));
+        return data;
+    };
+    Bytes longRuns;
+    for (std::size_t run : {1027, 1028, 1029, 1030, 2059, 2100}) {
+        const Bytes separator = randomBytes(5, static_cast<std::uint32_t>(run));
+        longRuns.insert(longRuns.end(), separator.begin(), separator.end());
+        longRuns.insert(longRuns.end(), run, 0x33);
+    }
+    // Copies just long enough, or one byte too short, on both sides of the distance limits.
+    Bytes limits = randomBytes(140000, 8);
+    const std::pair<std::size_t, std::size_t> edges[] = {{1024, 3},   {1025, 3},   {1025, 4},   {16384, 4},
+                                                         {16385, 4},  {16385, 5},  {131070, 5}, {131071, 5},
+                                                         {1000, 90},  {100000, 90}};
+    for (std::uint32_t k = 0; k < std::size(edges); ++k) {
+        const auto [distance, length] = edges[k];
+        const std::size_t from = limits.size() - distance;
+        for (std::size_t j = 0; j < length; ++j) limits.push_back(limits[from + j]);
+        limits.push_back(static_cast<std::uint8_t>(limits[from + length] ^ 0x55));
+        const Bytes gap = randomBytes(2000, k);
+        limits.insert(limits.end(), gap.begin(), gap.end());
+    }
+    const std::pair<const char*, Bytes> cases[] = {
+        {"picture", pictureBytes(300000)},
+        {"random", randomBytes(65536, 4)},
+        {"two symbols", fewSymbols(100000, 2, 5)},
+        {"four symbols", fewSymbols(100000, 4, 6)},
+        {"sixteen symbols", fewSymbols(200000, 16, 7)},
+        {"short runs", shortRuns(100000, 8)},
+        {"long runs", longRuns},
+        {"matches at the distance limits", limits},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pack(data), lzsstest::referencePack(data));
+    }
+}
+
 TEST(LzssPackTest, MatchesReachBackExactly131070Bytes)
 {
     for (const auto& [block, packsSmall] : {std::pair{std::size_t(131070), true}, std::pair{std::size_t(131071), false}}) {
@@ -151,6 +202,19 @@ TEST(LzssPackTest, RefusesInputsOf16MiBAndMore)
     expectRoundTrip(data, "2^24 - 1 bytes");
     Block tooSmall(10);
     EXPECT_THROW(LzssCompress(Bytes(10, 0), tooSmall), std::invalid_argument);
+
+    Block kept = {1, 2, 3};
+    EXPECT_THROW(LzssCompressStream(Bytes(std::size_t(1) << 24), kept), OstraLimitError);
+    EXPECT_EQ(kept, (Block{1, 2, 3}));
+}
+
+TEST(LzssPackTest, StreamPacksABlockInPlace)
+{
+    Block block = pictureBytes(3000);
+    block.shrink_to_fit();  // packing must not read the block after it grew
+    const Bytes expected = pack(block);
+    LzssCompressStream(block, block);
+    EXPECT_EQ(block, expected);
 }
 
 TEST(LzssPackTest, PumpIsCalledAtAFixedCadence)
