@@ -1,6 +1,8 @@
 #pragma once
 // Raw-byte BIGF and COFB archives for tests.
 
+#include "common/byte_writer.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,46 +17,46 @@ struct Record {
     std::string name;
 };
 
-inline void be(Bytes& out, std::uint32_t v, int n)
-{
-    for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
+// Offsets and sizes take 4 bytes in BIGF, 3 in COFB.
 inline Bytes directory(const std::vector<Record>& records, int numberBytes)
 {
-    Bytes out;
+    common::ByteWriter out;
     for (const auto& r : records) {
-        be(out, r.offset, numberBytes);
-        be(out, r.size, numberBytes);
-        out.insert(out.end(), r.name.begin(), r.name.end());
-        out.push_back(0);
+        for (std::uint32_t v : {r.offset, r.size}) {
+            if (numberBytes == 4) out.u32be(v);
+            else out.u24be(v);
+        }
+        out.append({reinterpret_cast<const std::uint8_t*>(r.name.data()), r.name.size()});
+        out.u8(0);
     }
-    return out;
+    return out.bytes();
 }
 
 // "BIGF", archive size, count, header length, directory, then `trailing` data bytes.
 inline Bytes bigf(const std::vector<Record>& records, std::size_t trailing = 32)
 {
     const Bytes dir = directory(records, 4);
-    Bytes out = {'B', 'I', 'G', 'F'};
-    be(out, static_cast<std::uint32_t>(16 + dir.size() + trailing), 4);
-    be(out, static_cast<std::uint32_t>(records.size()), 4);
-    be(out, static_cast<std::uint32_t>(16 + dir.size()), 4);
-    out.insert(out.end(), dir.begin(), dir.end());
-    out.resize(out.size() + trailing, 0xDD);
-    return out;
+    common::ByteWriter out;
+    out.append(Bytes{'B', 'I', 'G', 'F'});
+    out.u32be(static_cast<std::uint32_t>(16 + dir.size() + trailing));
+    out.u32be(static_cast<std::uint32_t>(records.size()));
+    out.u32be(static_cast<std::uint32_t>(16 + dir.size()));
+    out.append(dir);
+    out.bytes().resize(out.size() + trailing, 0xDD);
+    return out.bytes();
 }
 
 // C0 FB, header length (6 + directory), count, directory, then `trailing` data bytes.
 inline Bytes cofb(const std::vector<Record>& records, std::size_t trailing = 32)
 {
     const Bytes dir = directory(records, 3);
-    Bytes out = {0xC0, 0xFB};
-    be(out, static_cast<std::uint32_t>(6 + dir.size()), 2);
-    be(out, static_cast<std::uint32_t>(records.size()), 2);
-    out.insert(out.end(), dir.begin(), dir.end());
-    out.resize(out.size() + trailing, 0xDD);
-    return out;
+    common::ByteWriter out;
+    out.u16be(0xC0FB);
+    out.u16be(static_cast<std::uint16_t>(6 + dir.size()));
+    out.u16be(static_cast<std::uint16_t>(records.size()));
+    out.append(dir);
+    out.bytes().resize(out.size() + trailing, 0xDD);
+    return out.bytes();
 }
 
 }  // namespace archivetest

@@ -2,6 +2,8 @@
 // Raw-byte SHPI images for tests, written field by field and independent of the
 // library's records and writer.
 
+#include "common/byte_writer.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -10,11 +12,6 @@
 namespace shpitest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline void le(Bytes& out, std::uint32_t v, int n)
-{
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 struct BlockFields {
     std::uint8_t type = 0;
@@ -29,10 +26,11 @@ struct BlockFields {
 
 inline Bytes blockHeader(const BlockFields& f)
 {
-    Bytes out = {f.type};
-    le(out, f.next, 3);
-    for (std::uint16_t v : {f.width, f.height, f.centreX, f.centreY, f.x, f.y}) le(out, v, 2);
-    return out;
+    common::ByteWriter out;
+    out.u8(f.type);
+    out.u24le(f.next);
+    for (std::uint16_t v : {f.width, f.height, f.centreX, f.centreY, f.x, f.y}) out.u16le(v);
+    return out.bytes();
 }
 
 // A block header followed by dataBytes bytes of filler.
@@ -54,21 +52,21 @@ inline Bytes concat(std::initializer_list<Bytes> parts)
 // follow the last entry so that sizes cannot be taken from the image's end.
 inline Bytes image(const std::vector<std::pair<std::string, Bytes>>& entries, std::size_t trailing = 64)
 {
-    Bytes out = {'S', 'H', 'P', 'I'};
-    le(out, 0, 4);  // patched below
-    le(out, static_cast<std::uint32_t>(entries.size()), 4);
-    out.insert(out.end(), {'G', 'I', 'M', 'X'});
+    common::ByteWriter out;
+    out.append(Bytes{'S', 'H', 'P', 'I'});
+    out.u32le(0);  // patched below
+    out.u32le(static_cast<std::uint32_t>(entries.size()));
+    out.append(Bytes{'G', 'I', 'M', 'X'});
     std::uint32_t offset = static_cast<std::uint32_t>(16 + 8 * entries.size());
     for (const auto& [name, bytes] : entries) {
-        for (std::size_t i = 0; i < 4; ++i) out.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
-        le(out, offset, 4);
+        for (std::size_t i = 0; i < 4; ++i) out.u8(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+        out.u32le(offset);
         offset += static_cast<std::uint32_t>(bytes.size());
     }
-    for (const auto& entry : entries) out.insert(out.end(), entry.second.begin(), entry.second.end());
-    out.resize(out.size() + trailing, 0xEE);
-    const auto total = static_cast<std::uint32_t>(out.size());
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(total >> (8 * i));
-    return out;
+    for (const auto& entry : entries) out.append(entry.second);
+    out.bytes().resize(out.size() + trailing, 0xEE);
+    out.patchU32le(4, static_cast<std::uint32_t>(out.size()));
+    return out.bytes();
 }
 
 }  // namespace shpitest

@@ -2,6 +2,7 @@
 // In-test PNG files: samples packed and filtered row by row (Adam7 too), chunks with
 // zlib's CRC, image data compressed by zlib or given as a hand-made stream.
 
+#include "common/byte_writer.h"
 #include "deflate_test_support.h"
 
 #include <array>
@@ -30,40 +31,35 @@ struct PngPicture {
     }
 };
 
-inline void put32be(Bytes& b, std::uint32_t v)
-{
-    for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 class PngFile {
 public:
-    PngFile() : bytes_{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'} {}
+    PngFile() { bytes_.append(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}); }
 
     // A chunk with its correct CRC, or the given one.
     PngFile& chunk(const std::string& type, const Bytes& data, std::optional<std::uint32_t> crc = std::nullopt)
     {
-        put32be(bytes_, static_cast<std::uint32_t>(data.size()));
+        bytes_.u32be(static_cast<std::uint32_t>(data.size()));
         Bytes typeAndData(type.begin(), type.end());
         typeAndData.insert(typeAndData.end(), data.begin(), data.end());
-        bytes_.insert(bytes_.end(), typeAndData.begin(), typeAndData.end());
-        put32be(bytes_, crc.value_or(static_cast<std::uint32_t>(
+        bytes_.append(typeAndData);
+        bytes_.u32be(crc.value_or(static_cast<std::uint32_t>(
                             ::crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())))));
         return *this;
     }
     PngFile& header(int width, int height, int depth, int colorType, bool interlaced)
     {
-        Bytes d;
-        put32be(d, static_cast<std::uint32_t>(width));
-        put32be(d, static_cast<std::uint32_t>(height));
-        d.insert(d.end(), {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colorType), 0, 0,
-                           static_cast<std::uint8_t>(interlaced ? 1 : 0)});
-        return chunk("IHDR", d);
+        common::ByteWriter d;
+        d.u32be(static_cast<std::uint32_t>(width));
+        d.u32be(static_cast<std::uint32_t>(height));
+        d.append(Bytes{static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colorType), 0, 0,
+                       static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+        return chunk("IHDR", d.bytes());
     }
     PngFile& end() { return chunk("IEND", {}); }
-    const Bytes& bytes() const { return bytes_; }
+    const Bytes& bytes() const { return bytes_.bytes(); }
 
 private:
-    Bytes bytes_;
+    common::ByteWriter bytes_;
 };
 
 inline std::uint8_t paeth(int a, int b, int c)
