@@ -92,7 +92,9 @@ bool c32bppDIB::InitializeDIB(int width, int height)
     }
     width_ = width;
     height_ = static_cast<int>(rows);
-    EraseDIB();
+    // The new pixels are zero already; only the erased state is left to set.
+    imageType_ = imgNone;
+    alpha_ = AlphaSimple;
     return true;
 }
 
