@@ -2,6 +2,7 @@
 // tessel's image surface: one picture as 32-bit premultiplied B,G,R,A pixels,
 // bottom-up (memory row 0 is the bottom picture row), rows of exactly 4 x Width bytes.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
@@ -11,12 +12,20 @@
 #include <vector>
 
 #include <QImage>
+#include <QStringList>
 #include <QVariant>
 
 #include "tessel/imaging/pixel_view.h"
 #include "tessel/imaging/reader_slots.h"
+#include "tessel/imaging/std_picture.h"
 
+class QMimeData;
+class QObject;
 class QPainter;
+
+namespace platform {
+class ClipboardPort;
+}
 
 namespace tessel::imaging {
 
@@ -111,6 +120,29 @@ public:
                             int iconBitDepth);
     bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;
     void setReaderSlots(ReaderSlots readers) { readers_ = std::move(readers); }
+
+    // Other picture sources. Each answers whether the surface holds a picture afterwards.
+    static platform::ClipboardPort& systemClipboard();
+    bool LoadPicture_ClipBoard(platform::ClipboardPort& clipboard = systemClipboard());
+    // Local files copied to the clipboard; the count.
+    int GetPastedFileNames(QStringList& ListOfFiles, platform::ClipboardPort& clipboard = systemClipboard()) const;
+    // FileIndex 1..FileCount loads that file; 0 only counts.
+    bool LoadPicture_PastedFiles(int FileIndex, int iconCx, int iconCy, bool SaveFormat, int iconBitDepth,
+                                 int& FileCount, platform::ClipboardPort& clipboard = systemClipboard());
+    // The local files of a drop; False without any address.
+    static bool GetDroppedFileNames(const QMimeData* DragDrop_DataObject, QStringList& ListOfFiles);
+    bool LoadPicture_DropedFiles(const QMimeData* DragDrop_DataObject, int FileIndex, int iconCx, int iconCy,
+                                 bool SaveFormat, int iconBitDepth);
+    // ResSection a text: the bytes of ":/<section>/<index>"; a number: the picture kind
+    // 0 bitmap, 1 icon, 2 cursor under ":/BITMAP", ":/ICON", ":/CURSOR". The owner is not read.
+    bool LoadPicture_Resource(int ResIndex, const QVariant& ResSection, const QObject* owner, int iconCx,
+                              int iconCy, std::int64_t streamStart, std::int64_t streamLength, int iconBitDepth);
+    bool LoadPicture_StdPicture(const StdPicture* Picture);
+    bool LoadPicture_ByHandle(const PictureHandle& Handle);
+    bool LoadPicture_FromOrignalFormat(int iconCx, int iconCy, int iconBitDepth);
+    // Rows of width, height, bit depth and colour count (-1 above 8 bits) of the icon
+    // entries of the kept source bytes; the number of rows.
+    int SourceIconSizes(std::vector<std::array<int, 4>>& sizeArray) const;
 
     std::int32_t CreateGDIplusToken();
     bool DestroyGDIplusToken(std::int32_t token);
