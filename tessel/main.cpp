@@ -1,5 +1,7 @@
 #include "platform/desktop_shell_opener.h"
+#include "platform/detached_program_launcher.h"
 #include "platform/game_paths.h"
+#include "platform/proc_process_list.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_settings_store.h"
 #include "tessel/create/create_dialog_factory.h"
@@ -13,8 +15,11 @@ int main(int argc, char** argv)
     platform::QtSettingsStore settings(QStringLiteral("ORVN"), QStringLiteral("TKZR"));
     platform::QtPrompter prompter;
     platform::DesktopShellOpener opener;
+    platform::DetachedProgramLauncher launcher;
+    const platform::ProcProcessList processes;
     const tessel::CreateDialogFactory dialogs;
-    tessel::Form1 form({settings, prompter, opener, platform::GamePaths::ofRunningProgram(), dialogs, {}, {}});
+    tessel::Form1 form({settings, prompter, opener, launcher, processes, platform::GamePaths::ofRunningProgram(),
+                        dialogs, {}, {}});
 
     const tessel::Form1::StartupResult started = form.startup();
     // The event loop has not run yet, so ending it cannot stop the program: return.

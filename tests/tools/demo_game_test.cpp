@@ -165,7 +165,7 @@ TEST_F(DemoGame, StandInToolsLogTheirRuns)
     qputenv("STANDIN_LOG", log.toLocal8Bit());
     qputenv("STANDIN_SLEEP_MS", "0");
     const QStringList arguments = {"-p", "/a path/zdata_48.big", "tab\there", "line\nbreak", "back\\slash", ""};
-    ASSERT_TRUE(platform::DetachedProgramLauncher().start(program("gfxpak.exe"), arguments, program("Sky/Clear Sky")));
+    ASSERT_TRUE(platform::DetachedProgramLauncher().start(program("gfxpak.exe"), arguments, program("Sky/Clear Sky")).started);
     QElapsedTimer timer;
     timer.start();
     while (demo::readStandInLog(log).empty() && timer.elapsed() < 10000) QThread::msleep(15);

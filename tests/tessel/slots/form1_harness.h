@@ -2,6 +2,8 @@
 // A main window over temporary program and game folders, with recording stand-ins
 // for the catalogue, the archive set-up, the switches and the dialog factory.
 
+#include "platform/fakes/fake_process_list.h"
+#include "platform/fakes/fake_program_launcher.h"
 #include "platform/fakes/fake_prompter.h"
 #include "platform/fakes/fake_settings_store.h"
 #include "platform/fakes/fake_shell_opener.h"
@@ -130,7 +132,7 @@ public:
     Form1& make()
     {
         form = std::make_unique<Form1>(Form1Environment{
-            settings, prompter, opener, platform::GamePaths(programFolder()), dialogs,
+            settings, prompter, opener, launcher, processes, platform::GamePaths(programFolder()), dialogs,
             [this](int exitCode) { endCodes << exitCode; }, [this](QWidget*) { ++drags; }});
         form->setCatalogue(catalogue);
         form->setArchiveSetup(setup);
@@ -177,6 +179,8 @@ public:
     platform::FakeSettingsStore settings;
     platform::FakePrompter prompter;
     platform::FakeShellOpener opener;
+    platform::FakeProcessList processes;
+    platform::FakeProgramLauncher launcher{&processes};
     QStringList log;
     RecordingCatalogue catalogue;
     RecordingSetup setup;
