@@ -16,6 +16,7 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/qt/archive_tree.h"
 #include "ostra/shell/jam/jam_library.h"
+#include "ostra/shell/native_path.h"
 #include "ostra/shell/jam/tree_text.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/run_guarded.h"
@@ -24,14 +25,6 @@
 namespace ostra::shell {
 
 namespace {
-
-std::filesystem::path nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString captionTagOf(int kind)
-{
-    const std::string_view tag = fileKindCaptionTag(static_cast<TFileKind>(kind));
-    return QString::fromLatin1(tag.data(), static_cast<qsizetype>(tag.size()));
-}
 
 // Redraws and sorts the tree at the end of an open, on every path.
 class TreeRefresh {
@@ -123,8 +116,17 @@ void TOstraParent::openUnguarded(const QString& path)
         break;
     case 11: openPak(path); break;
     case 200: openJam(path); break;
-    case -1: openUnknown(path); break;
+    case -1:
+        if (QFileInfo(path).suffix().toUpper().contains(QStringLiteral("TGA")))
+            openTga(path);
+        else
+            openUnknown(path);
+        break;
     default:
+        if (isImageKind(kind)) {
+            openImageFile(kind, path);
+            break;
+        }
         services_.prompter->message(QString::fromLatin1(kUnsupportedFileType), {}, platform::MessageIcon::Information,
                                     platform::MessageButtons::Ok);
     }
@@ -251,10 +253,8 @@ void TOstraParent::jamPress(TreeNodeItem* item, const QPoint& position)
     JamLibrary jam;
     if (!jam.open(services_.programFolder, *services_.libraryLoader) || !jam.hasEntryFunctions()) return;
     if (const auto node = jam.findNode(state_.currentFileName, absolute)) {
-        if (auto bytes = jam.load(state_.currentFileName, node->offset, node->size)) {
-            // The entry's picture goes to an image window once image windows exist.
-            (void)bytes;
-        }
+        if (const auto bytes = jam.load(state_.currentFileName, node->offset, node->size))
+            StreamHandling(*bytes, node->name);
     }
     if (!jam.unload())
         services_.prompter->message(QString::fromLatin1(kErrorUnloadingAtPress), {}, platform::MessageIcon::None,
