@@ -77,7 +77,11 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
 TOstraParent::~TOstraParent()
 {
     // The children's recent lists save before the main list, so the main list wins.
-    qDeleteAll(mdi_->subWindowList());
+    for (QMdiSubWindow* child : mdi_->findChildren<QMdiSubWindow*>()) {
+        child->disconnect(this);
+        delete child;
+    }
+    mdi_->disconnect(this);
     recentFiles_.reset();
 }
 
@@ -291,6 +295,7 @@ void TOstraParent::closeEvent(QCloseEvent* event)
     // Then the children go without their own close handling.
     for (QMdiSubWindow* child : children) {
         child->removeEventFilter(this);
+        child->disconnect(this);
         delete child;
     }
     if (!state_.pakCopyPath.isEmpty() && QFile::exists(state_.pakCopyPath)) QFile::remove(state_.pakCopyPath);

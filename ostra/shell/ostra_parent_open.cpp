@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 #include "ostra/formats/core/archive_directories.h"
 #include "ostra/formats/core/core_globals.h"
@@ -238,17 +236,7 @@ void TOstraParent::jamPress(TreeNodeItem* item, const QPoint& position)
 {
     // Only a press on the label of a node without children.
     if (item->childCount() > 0) return;
-    const QModelIndex index = tree_->indexFromItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(tree_->viewport());
-    option.rect = tree_->visualItemRect(item);
-    option.text = item->text(0);
-    option.features |= QStyleOptionViewItem::HasDisplay;
-    option.icon = item->icon(0);
-    if (!option.icon.isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
-    option.decorationSize = tree_->iconSize().isValid() ? tree_->iconSize() : QSize(16, 16);
-    const QRect label = tree_->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, tree_);
-    if (!index.isValid() || !label.contains(position)) return;
+    if (!tree_->hitsLabel(item, position)) return;
     const int absolute = tree_->absoluteIndex(item);
     JamLibrary jam;
     if (!jam.open(services_.programFolder, *services_.libraryLoader) || !jam.hasEntryFunctions()) return;
