@@ -91,6 +91,23 @@ Rgba Texture::at(int x, int y) const
     return {channel(r, 0), channel(g, 8), channel(b, 16), 255};
 }
 
+ostra::Bitmap textureBitmap(int width, int height, std::uint32_t seed)
+{
+    const Texture tex(width, height, seed);
+    ostra::Bitmap bitmap(width, height, ostra::PixelFormat::pf32);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = bitmap.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const Rgba c = tex.at(x, y);
+            row[4 * x] = c.b;
+            row[4 * x + 1] = c.g;
+            row[4 * x + 2] = c.r;
+            row[4 * x + 3] = c.a;
+        }
+    }
+    return bitmap;
+}
+
 Bytes bgra32(int w, int h)
 {
     const Texture tex(w, h, 11);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ostra/formats/core/bitmap.h"
+
 namespace ostratest {
 
 struct Rgba {
@@ -30,6 +32,9 @@ private:
     std::uint32_t seed_;
     std::vector<Panel> panels_;
 };
+
+// The texture of that seed as a pf32 picture.
+ostra::Bitmap textureBitmap(int width, int height, std::uint32_t seed);
 
 // Row by row from the top, B, G, R, A per pixel (seed 11).
 std::vector<std::uint8_t> bgra32(int width, int height);
