@@ -26,16 +26,9 @@ using ostra::TIconSize;
 using ostra::TWinIcon;
 using ostratest::IcoImage;
 using Bytes = std::vector<std::uint8_t>;
+using ostratest::asQBytes;
+using ostratest::readFileBytes;
 
-QByteArray asQBytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
-
-Bytes readFileBytes(const QString& path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
 
 // Opaque pixels of ours equal Qt's in RGB, and Qt's alpha is 0 exactly where our mask is set.
 void expectQtAgrees(const TWinIcon& ours, const QImage& qt, const std::string& label)

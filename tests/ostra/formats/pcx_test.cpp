@@ -24,14 +24,6 @@ using ostra::TPCXBitmap;
 using ostratest::RecordingSink;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes readBytes(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -101,7 +93,7 @@ TEST(PcxCodec, WriterBytes)
     pcx.bitmap().scanLine(0)[100] = 200;
     RecordingSink sink;
     ASSERT_TRUE(pcx.SaveToFile(path, sink));
-    const Bytes file = readBytes(QString::fromStdString(path));
+    const Bytes file = ostratest::readFileBytes(QString::fromStdString(path));
     ASSERT_EQ(file.size(), 128u + 6 + 769);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 4), (Bytes{0x0A, 0x05, 0x01, 0x08}));
     EXPECT_EQ(file[66] | file[67] << 8, 101);

@@ -20,8 +20,8 @@ using ostra::PixelFormat;
 using ostra::TTGAImage;
 using ostratest::TgaSpec;
 using Bytes = std::vector<std::uint8_t>;
+using ostratest::asQBytes;
 
-QByteArray asQBytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
 
 // Pixels with runs, so that both packet kinds occur.
 Bytes tgaPixels(int count, int bytesPerPixel, unsigned seed, int maxIndex = 256)

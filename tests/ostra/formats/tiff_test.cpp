@@ -28,8 +28,8 @@ using ostratest::RecordingSink;
 using ostratest::TiffField;
 using ostratest::TiffImage;
 using Bytes = std::vector<std::uint8_t>;
+using ostratest::asQBytes;
 
-QByteArray asQBytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
 
 Bitmap readTiff(const Bytes& file, RecordingSink& sink)
 {
@@ -38,21 +38,13 @@ Bitmap readTiff(const Bytes& file, RecordingSink& sink)
     return bitmap;
 }
 
-Bytes readFileBytes(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
-}
-
 TEST(TiffWriter, TwoByTwoRgbFileIsExact)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("2x2.tif").toStdString();
     const Bitmap picture = ostratest::randomBitmap(2, 2, PixelFormat::pf24, 1);
     ASSERT_TRUE(ostra::WriteTiffFile(path, picture));
-    const Bytes file = readFileBytes(path);
+    const Bytes file = ostratest::readFileBytes(QString::fromStdString(path));
     ASSERT_EQ(file.size(), 249u);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{'I', 'I', 42, 0, 63, 0, 0, 0}));
     EXPECT_EQ(std::string(file.begin() + 30, file.begin() + 51), "Ostra Graphics Editor");
