@@ -45,6 +45,32 @@ std::optional<StdPicture> ArrayToStdPicture(std::span<const std::uint8_t> bytes)
     return picture;
 }
 
+PlatformIcon PlatformIcon::fromImage(const QImage& image, bool isCursor)
+{
+    PlatformIcon icon;
+    icon.isCursor = isCursor;
+    if (image.isNull()) return icon;
+    icon.colour = image.convertToFormat(QImage::Format_ARGB32);
+    icon.mask = QImage(image.size(), QImage::Format_Mono);
+    icon.mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    bool partialAlpha = false;
+    for (int y = 0; y < icon.colour.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(icon.colour.constScanLine(y));
+        for (int x = 0; x < icon.colour.width(); ++x) {
+            const int alpha = qAlpha(row[x]);
+            icon.mask.setPixel(x, y, alpha == 0 ? 1 : 0);
+            if (alpha != 0 && alpha != 255) partialAlpha = true;
+        }
+    }
+    if (!partialAlpha) {
+        for (int y = 0; y < icon.colour.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(icon.colour.scanLine(y));
+            for (int x = 0; x < icon.colour.width(); ++x) row[x] &= 0x00FFFFFFu;
+        }
+    }
+    return icon;
+}
+
 int HiMetricToPixels(double hiMetric, double twipsPerPixel)
 {
     return static_cast<int>(std::nearbyint(hiMetric * 1440.0 / 2540.0 / twipsPerPixel));
