@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ostra/formats/core/archive_item.h"
+#include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/action_state_model.h"
 #include "ostra/shell/editor_settings.h"
@@ -122,6 +123,12 @@ private:
     void openPak(const QString& path);
     void openJam(const QString& path);
     void openUnknown(const QString& path);
+    void openShpi(int kind, const QString& path);
+    // Loads entry I of the SHPI image at (O, S) and shows it or lists its entries under the node.
+    void LoadShpiEntry(const PickAction& action, TreeNodeItem* node);
+    void exchangePalette(TSHPIData& shpi);
+    void StoreShpiHeader(const TSHPIData& shpi, ShpiSource source);
+    void CreateForm(TSHPIData& shpi);
     static bool isImageKind(int kind);
     void openImageFile(int kind, const QString& path);
     void openTga(const QString& path);

@@ -181,6 +181,27 @@ void TOstraParent::finishImageWindow(ImageWindow& window, const QString& path, i
     UpdateImageStatus();
 }
 
+void TOstraParent::CreateForm(TSHPIData& shpi)
+{
+    ImageWindow* window = createImageWindow();
+    edit::TImageEd& ed = window->image();
+    ed.Assign(shpi.picture());
+    window->sizeToPicture();
+    window->setCaption(QString::fromLatin1(shpi.DIBName.data(), static_cast<qsizetype>(shpi.DIBName.size())));
+    ed.tag = shpi.PalType + kNoPaletteIndex;
+    window->shpiType = shpi.DIBType;
+    const int bits = edit::bitsPerPixelOf(ed.picture());
+    if (bits > 8) ed.tag = bits;
+    window->FilePath = state_.currentFileName;
+    window->Tag = state_.currentFileKind;
+    panels_[1]->setText(sizePanelText(ed.picture().width(), ed.picture().height(), bits));
+    QString kindText = bits <= 8 ? QStringLiteral("P%1").arg(ed.tag - kNoPaletteIndex)
+                                 : QStringLiteral("RGB %1").arg(shpi.DIBType);
+    if (window->shpiType == 251) kindText += QStringLiteral(" LZ");
+    panels_[2]->setText(kindText);
+    action("actColorsEditTransp")->setEnabled(false);
+}
+
 void TOstraParent::StreamHandling(const QByteArray& bytes, const QString& name)
 {
     const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.constData()),

@@ -12,6 +12,7 @@
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/raw_reads.h"
 #include "ostra/formats/core/replace_file.h"
+#include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"
@@ -105,6 +106,9 @@ void TOstraParent::openUnguarded(const QString& path)
     TreeRefresh refresh(*tree_);
     const int kind = guardedFileKind(*services_.prompter, path, 0);
     switch (kind) {
+    case 2:
+    case 4:
+    case 7: openShpi(kind, path); break;
     case 3:
     case 6:
         tree_->clear();
@@ -128,6 +132,63 @@ void TOstraParent::openUnguarded(const QString& path)
         services_.prompter->message(QString::fromLatin1(kUnsupportedFileType), {}, platform::MessageIcon::Information,
                                     platform::MessageButtons::Ok);
     }
+}
+
+void TOstraParent::openShpi(int kind, const QString& path)
+{
+    tree_->clear();
+    setWindowTitle(windowTitle() + captionTagOf(kind));
+    auto shpi = std::make_unique<TSHPIData>(sink_);
+    if (shpi->LoadFromShpiFile(nativePath(path), 0, 0, 1)) {
+        exchangePalette(*shpi);
+        fillTree(nullptr, Ostra_FshToTree(shpi->ShpiMemory));
+    } else {
+        services_.prompter->message(QString::fromLatin1(kind == 2 ? kShpFileHeaderError : kShpHeaderNotAShapeFile), {},
+                                    platform::MessageIcon::None, platform::MessageButtons::Ok);
+    }
+    state_.currentFileKind = kind;
+}
+
+void TOstraParent::exchangePalette(TSHPIData& shpi)
+{
+    CoreGlobals& globals = coreGlobals();
+    globals.paletteOnlyEntry = shpi.DIBType < 0x40;
+    globals.entryHasNoPalette = !shpi.PaletteExists;
+    // An entry without a palette shows with the palette seen last.
+    if (globals.entryHasNoPalette)
+        shpi.ApplyPaletteData(globals.currentPalette);
+    else
+        shpi.GetPaletteData(globals.currentPalette);
+}
+
+void TOstraParent::LoadShpiEntry(const PickAction& action, TreeNodeItem* node)
+{
+    node->setState(action.state);
+    auto shpi = std::make_unique<TSHPIData>(sink_);
+    if (shpi->LoadFromShpiFile(nativePath(state_.currentFileName), action.offset, action.size, action.entryIndex)) {
+        exchangePalette(*shpi);
+        if (action.show) {
+            StoreShpiHeader(*shpi, action.source);
+            CreateForm(*shpi);
+        } else {
+            fillTree(node, Ostra_FshToTree(shpi->ShpiMemory));
+            StoreShpiHeader(*shpi, action.source);
+        }
+    } else if (action.show) {
+        services_.prompter->message(QString::fromLatin1(kShpHeaderNotAShapeFile), {}, platform::MessageIcon::None,
+                                    platform::MessageButtons::Ok);
+    }
+    if (shpi->IsPacked || shpi->S3TCPackType != 0)
+        node->setState(loadedNodeState(action.source, shpi->IsPacked, shpi->S3TCPackType));
+}
+
+void TOstraParent::StoreShpiHeader(const TSHPIData& shpi, ShpiSource source)
+{
+    state_.shpiHeader.entryHeader = shpi.EntryHeader;
+    state_.shpiHeader.paletteHeader = shpi.PaletteHeader;
+    state_.shpiHeader.fileHeader = shpi.FileHeader;
+    state_.shpiHeader.dirEntry = shpi.DirEntry;
+    state_.shpiHeader.packFlags = packFlags(source, shpi.IsPacked, shpi.S3TCPackType);
 }
 
 void TOstraParent::openPak(const QString& path)
@@ -212,9 +273,7 @@ void TOstraParent::executePick(const PickAction& action, TreeNodeItem* item, con
 {
     switch (action.type) {
     case PickAction::Type::Nothing: return;
-    case PickAction::Type::Load:
-        // FSH entries load once the entry reader is available.
-        return;
+    case PickAction::Type::Load: LoadShpiEntry(action, item); break;
     case PickAction::Type::ListNestedBigf:
         fillTree(item, Ostra_BigfToTreeAt(nativePath(state_.currentFileName), action.offset));
         break;

@@ -70,6 +70,22 @@ QTreeWidgetItem* itemByText(ShellTree* tree, const QString& text)
     return nullptr;
 }
 
+// zeta: 8-bit 16 x 8 with a 32-bit palette; Alfa: 24-bit 12 x 6; mid_: 8-bit 8 x 4 without a palette.
+QByteArray multiFsh(shpitest::Bytes& zetaPixels)
+{
+    zetaPixels.clear();
+    for (int i = 0; i < 16 * 8; ++i) zetaPixels.push_back(static_cast<std::uint8_t>((i * 7) & 0xFF));
+    shpitest::Bytes palette = shpitest::blockHeader({0x2A, 0, 256, 1});
+    for (int i = 0; i < 256; ++i)
+        for (std::uint8_t v : {std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 3), std::uint8_t(255)})
+            palette.push_back(v);
+    const shpitest::Bytes zeta =
+        shpitest::concat({shpitest::blockHeader({0x7B, 16 + 16 * 8, 16, 8}), zetaPixels, palette});
+    const shpitest::Bytes alfa = shpitest::block({0x7F, 0, 12, 6}, 12 * 6 * 3);
+    const shpitest::Bytes mid = shpitest::block({0x7B, 0, 8, 4}, 8 * 4);
+    return toBytes(shpitest::image({{"zeta", zeta}, {"Alfa", alfa}, {"mid_", mid}}));
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -109,6 +125,47 @@ private slots:
         QVERIFY(!w.action("actFileSave")->isEnabled() && !w.action("actFileClose")->isEnabled());
         QVERIFY(!w.action("btnToolSelect")->isEnabled() && !w.action("actColorsGrayScale")->isEnabled());
         QVERIFY(w.action("actToolsImport")->isEnabled() && w.action("actToolsOptions")->isEnabled());
+    }
+
+    void fshEntriesOpenFromTheTree()
+    {
+        ShellHarness h;
+        shpitest::Bytes zetaPixels;
+        const QString fsh = writeFile(h.filesFolder() + "/multi.fsh", multiFsh(zetaPixels));
+        TOstraParent& w = h.start({"ostra", fsh});
+        QTRY_COMPARE_WITH_TIMEOUT(w.state().currentFileKind, 2, 5000);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Ostra Graphics Editor (Beta) - multi.fsh <SHPI>"));
+        QCOMPARE(topLevelTexts(w.tree()), (QStringList{"Alfa", "mid_", "zeta"}));
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+
+        press(w.tree(), itemByText(w.tree(), "zeta"));
+        ImageWindow* zeta = w.activeImageWindow();
+        QVERIFY(zeta);
+        QCOMPARE(zeta->windowTitle(), QStringLiteral("zeta"));
+        const ostra::Bitmap& picture = zeta->image().picture();
+        QCOMPARE(picture.format(), ostra::PixelFormat::pf8);
+        QCOMPARE(picture.width(), 16);
+        QCOMPARE(picture.scanLine(1)[3], zetaPixels[16 + 3]);
+        QCOMPARE(zeta->Tag, 2);
+        QCOMPARE(zeta->image().tag, 342);
+        QCOMPARE(w.panel(1)->text(), QStringLiteral("(16x8x8)"));
+        QCOMPARE(w.panel(2)->text(), QStringLiteral("P42"));
+        QCOMPARE(static_cast<TreeNodeItem*>(itemByText(w.tree(), "zeta"))->state(), 1);
+        QCOMPARE(w.state().shpiHeader.packFlags, 0);
+        const ostra::ColorTable zetaTable = picture.colorTable();
+
+        press(w.tree(), itemByText(w.tree(), "mid_"));
+        QCOMPARE(w.activeImageWindow()->image().picture().colorTable(), zetaTable);
+
+        press(w.tree(), itemByText(w.tree(), "Alfa"));
+        QCOMPARE(w.panel(1)->text(), QStringLiteral("(12x6x24)"));
+        QCOMPARE(w.panel(2)->text(), QStringLiteral("RGB 127"));
+        QCOMPARE(w.activeImageWindow()->image().tag, 24);
+
+        // A new open resets the palette to the grey ramp, then takes entry 1's (zeta's) when it loads.
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "mid_"));
+        QCOMPARE(w.activeImageWindow()->image().picture().colorTable(), zetaTable);
     }
 
     void settingsAreWrittenAtExit()
