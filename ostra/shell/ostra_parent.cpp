@@ -17,6 +17,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/color_btn.h"
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/find_dialog.h"
@@ -63,15 +64,12 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
     buildActions();
     buildMenus();
     buildToolBars();
+    buildColourButtons();
     readSettings();
     rebuildRecentMenus();
     UpdateActionStates();
 
-    // Hidden placeholders that the palette workbenches will fill.
-    palEd_ = new QWidget(this, Qt::Window);
-    palEd_->setWindowTitle(QStringLiteral("Palette Workbench v3.0"));
-    palWiz2_ = new QWidget(this, Qt::Window);
-    palWiz2_->setWindowTitle(QStringLiteral("Palette Workbench"));
+    buildToolForms();
 }
 
 TOstraParent::~TOstraParent()
@@ -145,6 +143,8 @@ void TOstraParent::readSettings()
     toolBar("tbrStandard")->setVisible(start.toolBars.command);
     toolBar("tbrEdit")->setVisible(start.toolBars.edit);
     toolBar("tbrTools")->setVisible(start.toolBars.tools);
+    fgColor_->CurrColor = settings_.currentFGColor;
+    bkColor_->CurrColor = settings_.currentBKColor;
     coreGlobals().shpiShowMipMaps = settings_.showMipMaps;
     coreGlobals().shpiDisplayTransparent = settings_.displayTransparent;
     action("MnuCmdBar")->setChecked(start.toolBars.command);

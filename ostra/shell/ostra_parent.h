@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -25,9 +26,15 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
+namespace ostra::edit {
+class TColorBtn;
+}
+
 namespace ostra::shell {
 
 class FindDialog;
+class TPaletteForm;
+class TfrmToolbox;
 
 // "Short|Long": the short part becomes the tool tip, the long part (the whole hint
 // without "|") the status tip.
@@ -66,6 +73,16 @@ public:
     QToolBar* toolBar(const QString& name) const;
     FindDialog* findDialog();
     QWidget* palEdPlaceholder() const { return palEd_; }
+    edit::TColorBtn* fgColorButton() const { return fgColor_; }
+    edit::TColorBtn* bkColorButton() const { return bkColor_; }
+    TfrmToolbox* toolbox() const { return toolbox_; }
+    TPaletteForm& colorPicker() const { return *colorPicker_; }
+    // Shows the picker modally; tests replace the modal run.
+    using ColorPickerRunner = std::function<int(TPaletteForm&)>;
+    void setColorPickerRunner(ColorPickerRunner runner) { colorPickerRunner_ = std::move(runner); }
+    int runColorPicker(TPaletteForm& picker) { return colorPickerRunner_(picker); }
+    // Zoom mode: the active window has a live zoom editor.
+    bool isZoomMode() const;
     QWidget* palWiz2Placeholder() const { return palWiz2_; }
 
     // The content of the current MDI child (currentSubWindow, which stays set while
@@ -117,6 +134,18 @@ private:
     void arrangeIcons();
     void closeAllWindows();
     void buildWindowMenu();
+
+    // Tool and colour buttons, toolbox and picker (ostra_parent_tools.cpp).
+    void buildToolForms();
+    void buildColourButtons();
+    void wireToolButtons();
+    // Select, Free Select, Get Color, Fill and Draw: zoom editor first, then page, setting and surface.
+    void plainToolClick(const QString& button, int tool, int page);
+    void wandPress();
+    void wandClick();
+    void textClick();
+    void shapesPress();
+    void zoomPress();
 
     // Opening (ostra_parent_open.cpp).
     void openUnguarded(const QString& path);
@@ -170,6 +199,11 @@ private:
     QPointer<FindDialog> findDialog_;
     QWidget* palEd_ = nullptr;
     QWidget* palWiz2_ = nullptr;
+    edit::TColorBtn* fgColor_ = nullptr;
+    edit::TColorBtn* bkColor_ = nullptr;
+    TfrmToolbox* toolbox_ = nullptr;
+    TPaletteForm* colorPicker_ = nullptr;
+    ColorPickerRunner colorPickerRunner_;
 };
 
 }  // namespace ostra::shell

@@ -188,14 +188,14 @@ void TOstraParent::CreateForm(TSHPIData& shpi)
     ed.Assign(shpi.picture());
     window->sizeToPicture();
     window->setCaption(QString::fromLatin1(shpi.DIBName.data(), static_cast<qsizetype>(shpi.DIBName.size())));
-    ed.tag = shpi.PalType + kNoPaletteIndex;
+    ed.tag = shpi.PalType + kPaletteTypeTagBase;
     window->shpiType = shpi.DIBType;
     const int bits = edit::bitsPerPixelOf(ed.picture());
     if (bits > 8) ed.tag = bits;
     window->FilePath = state_.currentFileName;
     window->Tag = state_.currentFileKind;
     panels_[1]->setText(sizePanelText(ed.picture().width(), ed.picture().height(), bits));
-    QString kindText = bits <= 8 ? QStringLiteral("P%1").arg(ed.tag - kNoPaletteIndex)
+    QString kindText = bits <= 8 ? QStringLiteral("P%1").arg(ed.tag - kPaletteTypeTagBase)
                                  : QStringLiteral("RGB %1").arg(shpi.DIBType);
     if (window->shpiType == 251) kindText += QStringLiteral(" LZ");
     panels_[2]->setText(kindText);
