@@ -78,7 +78,7 @@ void TPaletteForm::showEvent(QShowEvent* event)
     SetLabels();
     savedPalette_ = Palette;
     const Bitmap* picture = picture_();
-    tableAtShow_ = picture ? picture->colorTable() : ColorTable{};
+    tableAtShow_ = picture ? std::optional(picture->colorTable()) : std::nullopt;
     QDialog::showEvent(event);
 }
 
@@ -135,10 +135,10 @@ void TPaletteForm::editEntry()
     if (!chosen) return;
     entry = {static_cast<std::uint8_t>(chosen->red()), static_cast<std::uint8_t>(chosen->green()),
              static_cast<std::uint8_t>(chosen->blue()), 0};
+    PalColor = edit::rgb(entry.r, entry.g, entry.b);
     applyToPicture(Palette);
     if (const Bitmap* picture = picture_(); picture && picture->format() == PixelFormat::pf8)
         Palette = toLogPalette(picture->colorTable());
-    PalColor = edit::rgb(entry.r, entry.g, entry.b);
     colorPanel_->update();
     SetLabels();
 }
@@ -146,7 +146,7 @@ void TPaletteForm::editEntry()
 bool TPaletteForm::pictureChanged() const
 {
     const Bitmap* picture = picture_();
-    return picture && picture->colorTable() != tableAtShow_;
+    return picture && tableAtShow_ && picture->colorTable() != *tableAtShow_;
 }
 
 void TPaletteForm::okClick() { done(QDialog::Accepted); }

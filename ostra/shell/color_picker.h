@@ -57,7 +57,7 @@ private:
     ColorChooser chooseColor_;
     MessageSink& sink_;
     LogPalette savedPalette_;
-    ColorTable tableAtShow_;
+    std::optional<ColorTable> tableAtShow_;
     QPoint lastClickPoint_;
     QWidget* colorPanel_ = nullptr;
     QLabel* label1_ = nullptr;
