@@ -34,4 +34,9 @@ inline QString couldNotStart(const QString& toolFileName)
     return QStringLiteral("Could not start %1 ! Please re-install !").arg(toolFileName);
 }
 
+// Create dialogs: a save that wrote less than asked, and the ball texture conversion
+inline const QString savingFailed = QStringLiteral("Saving failed ! Please try again !");
+inline const QString textureConversionFailed = QStringLiteral("Texture conversion failed ! Please try again !");
+inline const QString textureConversionRunning = QStringLiteral("Texture conversion running ! Please try again !");
+
 }  // namespace tessel::texts

@@ -1,9 +1,11 @@
 // How the main window opens a create dialog and gets control back.
 #include "tessel/slots/form1_harness.h"
 
+#include "tessel/create/create_dialog.h"
 #include "tessel/slots/image_button.h"
 
-#include <QPushButton>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -23,9 +25,24 @@ private slots:
     void shutdownClosesOpenDialogWithoutShowingTheWindow();
 
 private:
-    static QPushButton* button(QWidget* dialog, const char* name)
+    // As the window manager does for the close box: the close event, then the deletion.
+    static void closeByCloseBox(QWidget* dialog) { dialog->close(); }
+    // A linesmen flag set "a" with its picture, listed by the dialog.
+    static void writeFlagSet(Harness& h)
     {
-        return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+        QDir(h.programFolder()).mkpath("LMF");
+        Harness::touch(h.programFolder() + "/LMF/a.png");
+    }
+    static CreateDialog* flagDialog(Form1& form)
+    {
+        form.FBU_Click(6 * 10 + 2);  // slot 11
+        return qobject_cast<CreateDialog*>(form.openDialog(11));
+    }
+    static void deleteSetA(Harness& h, CreateDialog* dialog)
+    {
+        dialog->F_L()->setCurrentRow(0);
+        h.prompter.scriptAnswer(platform::Answer::Yes);
+        dialog->FBU_Click(1);
     }
 };
 
@@ -38,16 +55,18 @@ void CreateDialogContractTest::createHidesTheWindowAndCloseBringsItBack()
 
     QPointer<QWidget> dialog = form.openDialog(1);
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("C_CR"));
+    QCOMPARE(dialog->objectName(), QStringLiteral("C_CR"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("TESSEL -- CREATE CROWDS --"));
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->parent());
     QVERIFY(!form.isVisible());
     QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
 
-    button(dialog, "FBU0")->click();
+    closeByCloseBox(dialog);
     QVERIFY(form.isVisible());
+    // No avatar folder: the stored position names no avatar, and none is stored back.
     QCOMPARE(int(h.settings.writes().size()), 1);
-    QCOMPARE(h.settings.writes().front(), std::make_pair(QStringLiteral("sig"), QStringLiteral("3")));
+    QCOMPARE(h.settings.writes().front(), std::make_pair(QStringLiteral("sig"), QStringLiteral("-1")));
     QVERIFY(h.endCodes.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog);
@@ -66,12 +85,13 @@ void CreateDialogContractTest::closeByWindowManagerRunsTheSameUnload()
     form.FBU_Click(6 * 8 + 2);  // slot 9, ball
     QWidget* dialog = form.openDialog(9);
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("C_BA"));
+    QCOMPARE(dialog->objectName(), QStringLiteral("C_BA"));
+    QDir(h.programFolder()).mkpath("sig");
     QCloseEvent close;
     QApplication::sendEvent(dialog, &close);
     QVERIFY(form.isVisible());
     QCOMPARE(h.settings.writes().size(), size_t(1));
-    QCOMPARE(h.settings.get("sig", ""), QStringLiteral("0"));
+    QCOMPARE(h.settings.get("sig", ""), QStringLiteral("-1"));
 }
 
 void CreateDialogContractTest::slotWithoutDialogOpensNothing()
@@ -102,11 +122,12 @@ void CreateDialogContractTest::secondCreateShowsTheOpenDialog()
 void CreateDialogContractTest::deleteRefillsTheSlotOnce()
 {
     Harness h;
+    writeFlagSet(h);
     Form1& form = h.started();
-    form.FBU_Click(6 * 10 + 2);  // slot 11
-    QWidget* dialog = form.openDialog(11);
+    CreateDialog* dialog = flagDialog(form);
     h.log.clear();
-    button(dialog, "Command1")->click();
+    deleteSetA(h, dialog);
+    QVERIFY(!QFile::exists(h.programFolder() + "/LMF/a.png"));
     QVERIFY(h.log.isEmpty());  // the refill waits for the event loop
     QTRY_COMPARE(h.log, QStringList{"RE 11"});
     QVERIFY(!form.Timer(11)->isActive());
@@ -118,16 +139,24 @@ void CreateDialogContractTest::deleteRefillsTheSlotOnce()
 void CreateDialogContractTest::saveAfterDeleteCancelsTheRefill()
 {
     Harness h;
+    writeFlagSet(h);
     Form1& form = h.started();
-    form.FBU_Click(6 * 10 + 2);
-    QWidget* dialog = form.openDialog(11);
+    CreateDialog* dialog = flagDialog(form);
     h.log.clear();
-    button(dialog, "Command1")->click();
-    button(dialog, "F_A")->click();
+    deleteSetA(h, dialog);
+    const QString source = h.root.path() + "/flag.png";
+    Harness::touch(source);
+    dialog->F_T1()->setText("b");
+    dialog->textBox(2)->setText(source);
+    dialog->FBU_Click(9);
+    QCOMPARE(h.prompter.messageTexts().last(), QStringLiteral("File successful saved !"));
     QTest::qWait(20);
     QVERIFY(h.log.isEmpty());
+    QVERIFY(QFile::exists(h.programFolder() + "/LMF/b.png"));
     // Saving with the timer off leaves it off.
-    button(dialog, "F_A")->click();
+    dialog->F_T1()->setText("c");
+    dialog->textBox(2)->setText(source);
+    dialog->FBU_Click(9);
     QVERIFY(!form.Timer(11)->isActive());
 }
 
