@@ -5,6 +5,8 @@
 #include "platform/qt_prompter.h"
 #include "platform/qt_settings_store.h"
 #include "tessel/create/create_dialog_factory.h"
+#include "tessel/slots/file_slot_catalogue.h"
+#include "tessel/slots/game_archive_setup.h"
 #include "tessel/slots/form1.h"
 
 #include <QApplication>
@@ -20,6 +22,10 @@ int main(int argc, char** argv)
     const tessel::CreateDialogFactory dialogs;
     tessel::Form1 form({settings, prompter, opener, launcher, processes, platform::GamePaths::ofRunningProgram(),
                         dialogs, {}, {}});
+    tessel::FileSlotCatalogue catalogue(form);
+    form.setCatalogue(catalogue);
+    tessel::GameArchiveSetup setup(form);
+    form.setArchiveSetup(setup);
 
     const tessel::Form1::StartupResult started = form.startup();
     // The event loop has not run yet, so ending it cannot stop the program: return.

@@ -9,7 +9,9 @@
 #include "platform/fakes/fake_shell_opener.h"
 #include "tessel/create/create_dialog_factory.h"
 #include "tessel/slots/editor_program.h"
+#include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/form1.h"
+#include "tessel/slots/game_archive_setup.h"
 #include "tessel/slots/sorted_list.h"
 
 #include <QApplication>
@@ -117,6 +119,7 @@ public:
     ~Harness()
     {
         form.reset();
+        realSetup.reset();
         // Closed dialogs delete themselves later; let them go now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -138,6 +141,17 @@ public:
         form->setArchiveSetup(setup);
         form->setSwitchEngine(switches);
         catalogue.form = form.get();
+        return *form;
+    }
+
+    // The window with the real catalogue and archive set-up in place of the recorders.
+    Form1& makeReal()
+    {
+        make();
+        realCatalogue = std::make_unique<FileSlotCatalogue>(*form);
+        realSetup = std::make_unique<GameArchiveSetup>(*form);
+        form->setCatalogue(*realCatalogue);
+        form->setArchiveSetup(*realSetup);
         return *form;
     }
 
@@ -189,6 +203,8 @@ public:
     QList<int> endCodes;
     int drags = 0;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<FileSlotCatalogue> realCatalogue;
+    std::unique_ptr<GameArchiveSetup> realSetup;
 };
 
 // The 34 keys in the order the shutdown writes them.
