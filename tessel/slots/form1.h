@@ -100,7 +100,8 @@ public:
     platform::ShellOpener& shellOpener() override { return env_.opener; }
     SpliceWaiter& spliceWaiter() override { return *spliceWaiter_; }
     platform::ProgramLauncher& launcher() override { return env_.launcher; }
-    const platform::ProcessList& processList() const override { return env_.processes; }
+    const platform::ProcessList& processes() const { return env_.processes; }
+    const platform::ProcessList& processList() const override { return processes(); }
     void startWindowDrag(QWidget* window) override { env_.startWindowDrag(window); }
 
     // Slot n's controls, n from 1.
