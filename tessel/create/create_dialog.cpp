@@ -101,7 +101,7 @@ void CreateDialog::buildWindow()
         auto* ref = new QPushButton(QStringLiteral("REF"), this);
         ref->setObjectName(QStringLiteral("F_RE"));
         ref->setEnabled(false);
-        ref->setGeometry(nameColumn + 180, 0, 41, 17);
+        ref->setGeometry(nameColumn + 90, 0, 41, 17);
     }
 }
 
@@ -186,6 +186,8 @@ void CreateDialog::buildNameAndPreview()
 
 void CreateDialog::buildSourceRows()
 {
+    // A caption's descenders need the full line above the box under it.
+    constexpr int captionHeight = 19;
     const bool severalBoards = kind_.drawnBoxCount() > 1;
     int y = 8;
     for (const SourceSpec& source : kind_.sources) {
@@ -199,37 +201,38 @@ void CreateDialog::buildSourceRows()
             connect(Check1_, &QCheckBox::toggled, this, &CreateDialog::showTextureRow);
             y += 24;
         }
-        if (*source.label) {
-            row.push_back(addCaption(QString::fromLatin1(source.label), {sourceColumn, source.slot.cell ? y + 4 : y}));
-        }
+        const QString label = QString::fromLatin1(source.label);
         if (source.drawnIn) {
+            if (!label.isEmpty()) row.push_back(addCaption(label, {sourceColumn, y}));
             auto* box = new PictureBox(kind_.drawnSize, this);
             box->setObjectName(QStringLiteral("Picture%1").arg(source.drawnIn));
             pictures_[source.drawnIn] = box;
             row.push_back(box);
             if (source.slot.box) addPathBox(source.slot.box, {0, 0}, false);
+            const int top = label.isEmpty() ? y : y + captionHeight;
+            box->move(sourceColumn, top);
             if (severalBoards) {
-                box->move(sourceColumn, y + 16);
                 row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse,
-                                             {sourceColumn + kind_.drawnSize.width() + 4, y + 16}));
-                y += 16 + kind_.drawnSize.height() + 8;
+                                             {sourceColumn + kind_.drawnSize.width() + 4, top}));
+                y = top + kind_.drawnSize.height() + 8;
             } else {
-                const int top = *source.label ? y + 16 : y;
-                box->move(sourceColumn, top);
                 row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse,
                                              {sourceColumn, top + kind_.drawnSize.height() + 4}));
                 y = top + kind_.drawnSize.height() + 32;
             }
-        } else if (source.slot.box) {
-            row.push_back(addPathBox(source.slot.box, {sourceColumn, y + 16}, true));
-            row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse, {sourceColumn + 184, y + 14}));
-            if (source.viewIndex)
-                row.push_back(addImageButton(source.viewIndex, ButtonGlyph::View, {sourceColumn + 212, y + 14}));
-            y += 38;
-        } else {
-            row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse, {sourceColumn + 184, y}));
-            row.push_back(addImageButton(source.viewIndex, ButtonGlyph::Open, {sourceColumn + 212, y}));
+        } else if (source.slot.cell) {
+            // The lightning patch's text files: the buttons first, the long name after them.
+            row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse, {sourceColumn, y}));
+            row.push_back(addImageButton(source.viewIndex, ButtonGlyph::Open, {sourceColumn + 28, y}));
+            row.push_back(addCaption(label, {sourceColumn + 58, y + 4}));
             y += 32;
+        } else {
+            row.push_back(addCaption(label, {sourceColumn, y}));
+            row.push_back(addPathBox(source.slot.box, {sourceColumn, y + captionHeight}, true));
+            row.push_back(addImageButton(source.chooseIndex, ButtonGlyph::Browse, {sourceColumn + 184, y + captionHeight - 2}));
+            if (source.viewIndex)
+                row.push_back(addImageButton(source.viewIndex, ButtonGlyph::View, {sourceColumn + 212, y + captionHeight - 2}));
+            y += 40;
         }
         if (source.shown == RowShown::WithoutTexture) t99Row_ = row;
         if (source.shown == RowShown::WithTexture) textureRow_ = row;
