@@ -6,7 +6,7 @@
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
 #include "platform/shell_opener.h"
-#include "tessel/create/create_messages.h"
+#include "tessel/slots/message_texts.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/create/set_name.h"
 #include "tessel/imaging/c32bppdib.h"

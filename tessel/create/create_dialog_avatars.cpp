@@ -5,7 +5,7 @@
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
 #include "platform/shell_opener.h"
-#include "tessel/create/create_messages.h"
+#include "tessel/slots/message_texts.h"
 #include "tessel/create/jpeg_picture.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/slots/present_file.h"

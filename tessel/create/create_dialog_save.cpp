@@ -4,7 +4,7 @@
 #include "platform/file_steps.h"
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
-#include "tessel/create/create_messages.h"
+#include "tessel/slots/message_texts.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/create/save_report.h"
 #include "tessel/create/set_name.h"

@@ -130,20 +130,24 @@ void drawGlyph(QPainter& p, ButtonGlyph glyph, const QRectF& r, const QColor& in
     }
 }
 
+// The dark pitch under every window: a gradient with faint mown stripes.
+void paintPitch(QPainter& p, const QSize& size, int stripe)
+{
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(6, 14, 10));
+    sky.setColorAt(0.5, pitchDark);
+    sky.setColorAt(1, QColor(4, 10, 6));
+    p.fillRect(QRect(QPoint(0, 0), size), sky);
+    for (int x = 0; x < size.width(); x += 2 * stripe) p.fillRect(x, 0, stripe, size.height(), QColor(255, 255, 255, 7));
+}
+
 }  // namespace
 
 QPixmap background(const QSize& size)
 {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(6, 14, 10));
-    sky.setColorAt(0.5, pitchDark);
-    sky.setColorAt(1, QColor(4, 10, 6));
-    p.fillRect(pixmap.rect(), sky);
-    // Mown stripes of a pitch, faint.
-    const int stripe = 48;
-    for (int x = 0; x < size.width(); x += 2 * stripe) p.fillRect(x, 0, stripe, size.height(), QColor(255, 255, 255, 7));
+    paintPitch(p, size, 48);
     // Pitch markings: halfway line and centre circle.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 22), 3));
@@ -175,12 +179,7 @@ QPixmap dialogBackground(const QSize& size)
 {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(8, 18, 12));
-    sky.setColorAt(1, pitchDark);
-    p.fillRect(pixmap.rect(), sky);
-    const int stripe = 40;
-    for (int x = 0; x < size.width(); x += 2 * stripe) p.fillRect(x, 0, stripe, size.height(), QColor(255, 255, 255, 6));
+    paintPitch(p, size, 40);
     // The links' bar at the bottom.
     p.fillRect(0, size.height() - 28, size.width(), 28, QColor(0, 0, 0, 150));
     p.setPen(QPen(lime, 1));
