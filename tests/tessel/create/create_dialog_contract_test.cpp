@@ -2,8 +2,12 @@
 #include "tessel/slots/form1_harness.h"
 
 #include "tessel/create/create_dialog.h"
+#include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/image_button.h"
+#include "tools/demo_game/demo_game.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -23,6 +27,7 @@ private slots:
     void deleteRefillsTheSlotOnce();
     void saveAfterDeleteCancelsTheRefill();
     void shutdownClosesOpenDialogWithoutShowingTheWindow();
+    void demoSetSavedAndDeletedReachesTheMainWindowLists();
 
 private:
     // As the window manager does for the close box: the close event, then the deletion.
@@ -172,6 +177,42 @@ void CreateDialogContractTest::shutdownClosesOpenDialogWithoutShowingTheWindow()
     QCOMPARE(h.settings.writes().size(), size_t(35));
     QCOMPARE(h.settings.writes().back().first, QStringLiteral("sig"));
     QCOMPARE(h.endCodes, QList<int>{0});
+}
+
+void CreateDialogContractTest::demoSetSavedAndDeletedReachesTheMainWindowLists()
+{
+    Harness h;
+    QCOMPARE(demo::layOutDemoGame({h.root.path(), QStringLiteral(STAND_IN_TOOL), {}}), QString());
+    h.make();
+    FileSlotCatalogue catalogue(*h.form);
+    h.form->setCatalogue(catalogue);
+    QCOMPARE(h.form->startup(), Form1::StartupResult::ShowWindow);
+    Form1& form = *h.form;
+    form.show();
+    const auto listed = [&](const QString& name) { return form.CB(1)->findText(name) >= 0; };
+
+    form.FBU_Click(2);
+    auto* dialog = qobject_cast<CreateDialog*>(form.openDialog(1));
+    QVERIFY(dialog);
+    dialog->F_L()->setCurrentItem(dialog->F_L()->findItems("Blue Crowd", Qt::MatchExactly).value(0));
+    QVERIFY(!dialog->P1()->pixmap().isNull());
+    QVERIFY(!dialog->P2()->pixmap().isNull());
+    dialog->F_T1()->setText("Blue Copy");
+    dialog->FBU_Click(9);
+    QCOMPARE(h.prompter.messageTexts().last(), QStringLiteral("File successful saved !"));
+    QVERIFY(!dialog->F_L()->findItems("Blue Copy", Qt::MatchExactly).isEmpty());
+    QVERIFY(!listed("Blue Copy"));
+    form.RE(1);
+    QVERIFY(listed("Blue Copy"));
+
+    dialog->F_L()->setCurrentItem(dialog->F_L()->findItems("Blue Copy", Qt::MatchExactly).value(0));
+    h.prompter.scriptAnswer(platform::Answer::Yes);
+    dialog->FBU_Click(1);
+    QVERIFY(!QFile::exists(h.programFolder() + "/Crowds/Blue Copy.fsh"));
+    QTRY_VERIFY(!listed("Blue Copy"));
+    closeByCloseBox(dialog);
+    QVERIFY(form.isVisible());
+    QVERIFY(listed("Blue Crowd") && !listed("Blue Copy"));
 }
 
 QTEST_MAIN(CreateDialogContractTest)
