@@ -407,7 +407,7 @@ bool CreateDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (watched == F_L_->viewport() && event->type() == QEvent::MouseButtonPress) {
-        onSetListPress(watched, event);
+        onSetListPress(event);
     }
     return CreateDialogBase::eventFilter(watched, event);
 }

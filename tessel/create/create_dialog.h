@@ -120,7 +120,7 @@ private:
     void showSetAvatar(const QString& path);
     // P2 takes the picture's size.
     void showInAvatarBox(const QPixmap& picture);
-    void onSetListPress(QObject* watched, QEvent* event);
+    void onSetListPress(QEvent* event);
 
     // Choosers and viewers (create_dialog_sources.cpp)
     void P_BR();

@@ -21,10 +21,9 @@ namespace tessel {
 
 void CreateDialog::F_RE()
 {
-    {
-        const QSignalBlocker blocker(F_L_);
-        F_L_->clear();
-    }
+    // Refilling selects nothing, so it picks nothing.
+    const QSignalBlocker blocker(F_L_);
+    F_L_->clear();
     reclicked_ = nullptr;
     const QString folder = kindFolderPath();
     QStringList names;
@@ -34,11 +33,10 @@ void CreateDialog::F_RE()
     } else {
         names = ListSubFolders(folder, 0, false);
     }
-    const QSignalBlocker blocker(F_L_);
     for (const QString& name : names) insertSorted(F_L_, name);
 }
 
-void CreateDialog::onSetListPress(QObject*, QEvent* event)
+void CreateDialog::onSetListPress(QEvent* event)
 {
     // A press on the item already selected changes no selection; its click picks again
     // (the user picks the same set after CLEAR). Other clicks pick through the selection.
