@@ -25,18 +25,20 @@ bool isZombie(const QString& processFolder)
     return state == 'Z' || state == 'X';
 }
 
+// comm holds at most 15 bytes of the name, cut anywhere, even inside a character;
+// compared as raw bytes.
 QString executableName(const QString& processFolder)
 {
-    QString comm = QString::fromLocal8Bit(readSmallFile(processFolder + QStringLiteral("/comm")));
-    if (comm.endsWith(u'\n')) comm.chop(1);
-    if (comm.size() < kCommLength) return comm;
+    QByteArray comm = readSmallFile(processFolder + QStringLiteral("/comm"));
+    if (comm.endsWith('\n')) comm.chop(1);
+    if (comm.size() < kCommLength) return QString::fromLocal8Bit(comm);
 
     // comm is cut; argv[0] may hold the whole name (a Windows path under wine too).
     const QByteArray cmdline = readSmallFile(processFolder + QStringLiteral("/cmdline"));
-    const QString argv0 = QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')));
-    const qsizetype separator = std::max(argv0.lastIndexOf(u'/'), argv0.lastIndexOf(u'\\'));
-    const QString baseName = argv0.mid(separator + 1);
-    return baseName.startsWith(comm) ? baseName : comm;
+    const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
+    const qsizetype separator = std::max(argv0.lastIndexOf('/'), argv0.lastIndexOf('\\'));
+    const QByteArray baseName = argv0.mid(separator + 1);
+    return QString::fromLocal8Bit(baseName.startsWith(comm) ? baseName : comm);
 }
 
 }  // namespace

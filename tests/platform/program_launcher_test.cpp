@@ -119,10 +119,14 @@ TEST_F(Launcher, ArgumentsWithBlanksArriveIntact)
 
 TEST_F(Launcher, LongNamesAreListedWholeBeyondTheCommCut)
 {
-    const QString tool = installStandIn(dir, "a_rather_long_tool_name.exe");
-    ASSERT_TRUE(launcher.start(tool, {}, dir.path()).started);
-    EXPECT_TRUE(waitFor([] { return isRunning("a_rather_long_tool_name.exe"); }));
-    EXPECT_TRUE(waitFor([] { return !isRunning("a_rather_long_tool_name.exe"); }));
+    // The second name cut at 15 bytes is only 10 letters long.
+    for (const QString& name : {QStringLiteral("a_rather_long_tool_name.exe"), QStringLiteral("\u00e9t\u00e9_\u00e0_\u00e9t\u00e9_\u00e0_\u00e9t\u00e9.exe")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString tool = installStandIn(dir, name);
+        ASSERT_TRUE(launcher.start(tool, {}, dir.path()).started);
+        EXPECT_TRUE(waitFor([&] { return isRunning(name); }));
+        EXPECT_TRUE(waitFor([&] { return !isRunning(name); }));
+    }
 }
 
 TEST_F(Launcher, RefusesWhatCannotStart)
