@@ -115,6 +115,8 @@ private slots:
     void failedPictureLoadStopsBeforeTheBuilder();
     void popupArchivesAreCopiedAndDeleted();
     void importsAndUninstall();
+    void refusedImports_data();
+    void refusedImports();
     void uninstallAnswers();
     void archiveChangeWaitsRunOneFix();
     void gameCheck();
@@ -343,48 +345,43 @@ void SlotSwitchesTest::importsAndUninstall()
         QCOMPARE(readFile(f.gr + "x715__10_10.o"), readFile(f.pf + "/Sky/dome.o"));
         Q_UNUSED(form);
     }
-    // Lighting with a text file missing: not found, box cleared, no launch.
-    {
-        Fixture f;
-        Form1& form = f.start();
-        f.choose(14, "Evening Light");
-        QFile::remove(f.pf + "/LIG/Evening Light/pitch_light_4.txt");
-        form.FBU_Click(79);
-        QCOMPARE(f.h.prompter.messageTexts(), QStringList{"File not found ! Game crashed ! Please uncheck this option !"});
-        QVERIFY(f.h.launcher.starts.empty());
-    }
-    // Face without its TGA: silently nothing.
-    {
-        Fixture f;
-        Form1& form = f.start();
-        f.choose(15, "Sharp Faces");
-        QFile::remove(f.pf + "/Face/Sharp Faces.tga");
-        form.FBU_Click(85);
-        QVERIFY(f.h.launcher.starts.empty());
-        QVERIFY(f.h.prompter.calls().empty());
-    }
-    // No import archive: refused.
-    {
-        Fixture f;
-        Form1& form = f.start();
-        f.choose(17, "Dense Grass");
-        QFile::remove(f.gr + "data/zdata_48.big");
-        form.FBU_Click(97);
-        QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Missing zdata_48.big ! Please re-install Golaz 09 !"});
-        QVERIFY(f.h.launcher.starts.empty());
-        QCOMPARE(form.statusLabel()->text(), QStringLiteral("--- STATUS ---"));
-    }
-    // The archive tool cannot start: reported, no wait.
-    {
-        Fixture f;
-        Form1& form = f.start();
-        f.choose(17, "Dense Grass");
-        f.h.launcher.failingPrograms = {"gfxpak.exe"};
-        form.FBU_Click(97);
-        QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Could not start gfxpak.exe ! Please re-install !"});
-        QVERIFY(!f.switches().T1().isActive());
-        QCOMPARE(form.statusLabel()->text(), QStringLiteral("--- STATUS ---"));
-    }
+}
+
+void SlotSwitchesTest::refusedImports_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("removed");  // under the game root
+    QTest::addColumn<QString>("failingProgram");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("lighting with a text file missing")
+        << 14 << "Evening Light" << "Tesselkit/LIG/Evening Light/pitch_light_4.txt" << ""
+        << QStringList{"File not found ! Game crashed ! Please uncheck this option !"};
+    QTest::newRow("face without its TGA") << 15 << "Sharp Faces" << "Tesselkit/Face/Sharp Faces.tga" << ""
+                                          << QStringList{};
+    QTest::newRow("no import archive") << 17 << "Dense Grass" << "data/zdata_48.big" << ""
+                                       << QStringList{"Missing zdata_48.big ! Please re-install Golaz 09 !"};
+    QTest::newRow("archive tool cannot start") << 17 << "Dense Grass" << "" << "gfxpak.exe"
+                                               << QStringList{"Could not start gfxpak.exe ! Please re-install !"};
+}
+
+void SlotSwitchesTest::refusedImports()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, item);
+    QFETCH(QString, removed);
+    QFETCH(QString, failingProgram);
+    QFETCH(QStringList, messages);
+    Fixture f;
+    Form1& form = f.start();
+    f.choose(slot, item);
+    if (!removed.isEmpty()) QVERIFY(QFile::remove(f.gr + removed));
+    if (!failingProgram.isEmpty()) f.h.launcher.failingPrograms = {failingProgram};
+    form.FBU_Click(6 * (slot - 1) + 1);
+    QCOMPARE(f.h.prompter.messageTexts(), messages);
+    QCOMPARE(f.h.launcher.starts.size(), failingProgram.isEmpty() ? 0u : 1u);
+    QVERIFY(!f.switches().T1().isActive());
+    QCOMPARE(form.statusLabel()->text(), QStringLiteral("--- STATUS ---"));
 }
 
 void SlotSwitchesTest::uninstallAnswers()
