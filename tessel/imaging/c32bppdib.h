@@ -210,10 +210,11 @@ public:
     bool SaveToFile_JPG(const std::filesystem::path& FileName, int Quality, std::uint32_t TransparentFillColor,
                         bool PromptOverwrite);
     bool SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality);
+    // adaptivePaletteUsed, when given, tells whether a reduced palette was written.
     bool SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
-                        bool PromptOverwrite);
+                        bool PromptOverwrite, bool* adaptivePaletteUsed = nullptr);
     bool SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette, int OpaquenessTolerance,
-                          bool unread);
+                          bool unread, bool* adaptivePaletteUsed = nullptr);
     bool SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
                         bool AllowPreMultipliedPixels, bool PromptOverwrite);
     bool SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,

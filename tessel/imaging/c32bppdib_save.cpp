@@ -9,6 +9,7 @@
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gdiplus_bridge.h"
+#include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
@@ -97,19 +98,24 @@ bool c32bppDIB::SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quali
     return bridgeForUse(temporary).SaveToJPG(outStream, *this, Quality, kWhite, gdiToken_);
 }
 
-// No GIF writer in this build: both GIF members answer false and write nothing.
-bool c32bppDIB::SaveToFile_GIF([[maybe_unused]] const std::filesystem::path& FileName,
-                               [[maybe_unused]] bool UseAdaptivePalette, [[maybe_unused]] int OpaquenessTolerance,
-                               [[maybe_unused]] bool PromptOverwrite)
-{
-    return false;
-}
-
-bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, [[maybe_unused]] bool UseAdaptivePalette,
-                                 [[maybe_unused]] int OpaquenessTolerance, [[maybe_unused]] bool unread)
+bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette,
+                                 int OpaquenessTolerance, [[maybe_unused]] bool unread, bool* adaptivePaletteUsed)
 {
     outStream.clear();
-    return false;
+    if (!hasPicture()) return false;
+    bool adaptive = UseAdaptivePalette;
+    const bool saved = cGIFparser::SaveAsGIF(*this, outStream, adaptive, OpaquenessTolerance);
+    if (adaptivePaletteUsed) *adaptivePaletteUsed = adaptive;
+    return saved;
+}
+
+bool c32bppDIB::SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
+                               [[maybe_unused]] bool PromptOverwrite, bool* adaptivePaletteUsed)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return SaveToStream_GIF(bytes, UseAdaptivePalette, OpaquenessTolerance, false, adaptivePaletteUsed) &&
+           replaceFileContents(FileName, bytes);
 }
 
 bool c32bppDIB::SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,

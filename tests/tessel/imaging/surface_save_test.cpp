@@ -71,7 +71,7 @@ TEST_F(SurfaceSave, FailuresLeaveTheOldFileWhole)
         EXPECT_FALSE(s.SaveToFile_PNG(target, true));
         EXPECT_FALSE(s.SaveToStream_JPG(stream, 90));
     }
-    EXPECT_FALSE(s.SaveToFile_GIF(target, true, 0, true));
+    EXPECT_FALSE(empty.SaveToFile_GIF(target, true, 0, true));
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entries(), 2u);  // the old file and the folder, no temporary file
 
