@@ -1,51 +1,59 @@
 #include "platform/file_replacement.h"
 
+#include "platform/replacement_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 namespace {
 
-bool failed(const QFileDevice& file, FileReplacementError* error)
+std::filesystem::path toPath(const QString& path)
+{
+#ifdef Q_OS_WIN
+    return path.toStdWString();
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
+}
+
+bool failed(const ReplacementFile& file, FileReplacementError* error)
 {
     if (!error) return false;
-    // A short write leaves the device without an error of its own.
-    if (file.error() == QFileDevice::NoError)
-        *error = {QFileDevice::WriteError, QStringLiteral("Could not write the whole file")};
-    else
-        *error = {file.error(), file.errorString()};
+    const ReplacementFailure& failure = *file.failure();
+    switch (failure.stage) {
+    case ReplacementFailure::Stage::Open: error->number = QFileDevice::OpenError; break;
+    case ReplacementFailure::Stage::Write: error->number = QFileDevice::WriteError; break;
+    case ReplacementFailure::Stage::Commit: error->number = QFileDevice::RenameError; break;
+    }
+    error->description = QString::fromStdString(failure.text);
     return false;
+}
+
+std::span<const std::uint8_t> asBytes(QByteArrayView bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())};
 }
 
 }  // namespace
 
 bool replaceFileContents(const QString& target, QByteArrayView bytes, FileReplacementError* error)
 {
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file, error);
-    if (file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        failed(file, error);  // before the cancel replaces the device's error
-        file.cancelWriting();
-        file.commit();  // removes the temporary file
-        return false;
-    }
-    return file.commit() || failed(file, error);
+    ReplacementFile file(toPath(target));
+    return (file.write(asBytes(bytes)) && file.commit()) || failed(file, error);
 }
 
 bool copyFileOver(const QString& source, const QString& target)
 {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) return false;
-    QSaveFile output(target);
-    if (!output.open(QIODevice::WriteOnly)) return false;
+    ReplacementFile output(toPath(target));
+    // Until the source gives no more: files under /proc and pipes report size 0.
     constexpr qint64 chunkSize = 1 << 20;
-    while (!input.atEnd()) {
+    for (;;) {
         const QByteArray chunk = input.read(chunkSize);
-        if (input.error() != QFileDevice::NoError || output.write(chunk) != chunk.size()) {
-            output.cancelWriting();
-            output.commit();
-            return false;
-        }
+        if (input.error() != QFileDevice::NoError) return false;
+        if (chunk.isEmpty()) break;
+        if (!output.write(asBytes(chunk))) return false;
     }
     return output.commit();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Every file the programs rewrite or copy over is written to a temporary file in the
-// target's folder and renamed over the target once complete: a failed write leaves
-// the old file whole and no partial file behind.
+// target's folder and renamed over the target once complete (ReplacementFile): a
+// failed write leaves the old file whole and no partial file behind.
 
 #include <QByteArrayView>
 #include <QFileDevice>
@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// What the file device reported when a replacement failed.
+// Why a replacement failed: OpenError (read-only target included), WriteError or
+// RenameError, with the system's text.
 struct FileReplacementError {
     QFileDevice::FileError number = QFileDevice::NoError;
     QString description;

@@ -5,28 +5,71 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace platform {
+
+namespace {
+
+// What one line of a profile holds.
+struct ParsedLine {
+    enum class Kind { Section, Key, Other } kind = Kind::Other;
+    QString name;   // section or key name
+    QString value;
+};
+
+ParsedLine parseLine(const QString& raw)
+{
+    const QString trimmed = raw.trimmed();
+    if (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        return {ParsedLine::Kind::Section, trimmed.mid(1, trimmed.size() - 2), {}};
+    const qsizetype equals = raw.indexOf(u'=');
+    if (equals > 0 && !trimmed.startsWith(u';') && !raw.left(equals).trimmed().isEmpty())
+        return {ParsedLine::Kind::Key, raw.left(equals).trimmed(), raw.mid(equals + 1).trimmed()};
+    return {};
+}
+
+bool hasLineBreak(const QString& text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// Whether an entry written with these names reads back under them: a line break would
+// start new lines, and some names read back as comments, other keys or sections.
+bool readsBack(const QString& section, const QString& key, const QString& value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value)) return false;
+    const ParsedLine sectionLine = parseLine(u'[' + section + u']');
+    if (section.isEmpty() || sectionLine.kind != ParsedLine::Kind::Section || sectionLine.name != section) return false;
+    const ParsedLine keyLine = parseLine(key + u'=' + value);
+    return keyLine.kind == ParsedLine::Kind::Key && keyLine.name == key && keyLine.value == value.trimmed();
+}
+
+}  // namespace
 
 IniFile::IniFile(const QString& path) : path_(path)
 {
     sections_.push_back({});
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QString content = QString::fromLocal8Bit(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // A file written in a Windows code page is read and written back as Latin-1, so
+    // the bytes of the entries left alone come back unchanged.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString content = utf8(bytes);
+    if (utf8.hasError()) {
+        latin1_ = true;
+        content = QString::fromLatin1(bytes);
+    }
     for (QString raw : content.split(u'\n')) {
         if (raw.endsWith(u'\r')) raw.chop(1);
-        const QString trimmed = raw.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            sections_.push_back({trimmed.mid(1, trimmed.size() - 2), {}});
-            continue;
-        }
-        const qsizetype equals = raw.indexOf(u'=');
-        if (equals > 0 && !trimmed.startsWith(u';') && !raw.left(equals).trimmed().isEmpty()) {
-            sections_.back().lines.push_back({raw.left(equals).trimmed(), raw.mid(equals + 1).trimmed(), {}});
-        } else if (!trimmed.isEmpty()) {
+        const ParsedLine line = parseLine(raw);
+        if (line.kind == ParsedLine::Kind::Section)
+            sections_.push_back({line.name, {}});
+        else if (line.kind == ParsedLine::Kind::Key)
+            sections_.back().lines.push_back({line.name, line.value, {}});
+        else if (!raw.trimmed().isEmpty())
             sections_.back().lines.push_back({{}, {}, raw});
-        }
     }
 }
 
@@ -67,8 +110,9 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    if (!readsBack(section, key, value)) return false;
     qsizetype s = sectionIndex(section);
     if (s < 0) {
         sections_.push_back({section, {}});
@@ -77,6 +121,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     const qsizetype k = keyIndex(s, key);
     if (k >= 0) sections_[s].lines[k].value = value;
     else sections_[s].lines.push_back({key, value, {}});
+    return true;
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -103,7 +148,7 @@ bool IniFile::save() const
             text += QStringLiteral("\r\n");
         }
     }
-    return replaceFileContents(path_, text.toLocal8Bit());
+    return replaceFileContents(path_, latin1_ ? text.toLatin1() : text.toUtf8());
 }
 
 QString windowsFolder()

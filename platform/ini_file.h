@@ -2,6 +2,7 @@
 // Reader and writer of Windows profile (INI) files. Section and key names are kept
 // exactly as they stand, blanks included, and compare without regard to case, as
 // the Windows profile calls do. Lines that are neither sections nor keys are kept.
+// Files are UTF-8; one that is not is read and written back as Latin-1.
 
 #include <QString>
 #include <vector>
@@ -20,7 +21,9 @@ public:
     int readInteger(const QString& section, const QString& key, int defaultValue) const;
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    void writeString(const QString& section, const QString& key, const QString& value);
+    // Refuses (false, the old entry kept) what would not read back: line breaks, an
+    // empty section name, a key that is blank, holds '=' or starts with ';'.
+    bool writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
@@ -43,6 +46,7 @@ private:
     qsizetype keyIndex(qsizetype section, const QString& key) const;
 
     QString path_;
+    bool latin1_ = false;  // the file was not UTF-8
     std::vector<Section> sections_;
 };
 

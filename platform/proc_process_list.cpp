@@ -25,36 +25,38 @@ bool isZombie(const QString& processFolder)
     return state == 'Z' || state == 'X';
 }
 
+// comm holds at most 15 bytes of the name, cut anywhere, even inside a character;
+// compared as raw bytes.
 QString executableName(const QString& processFolder)
 {
-    QString comm = QString::fromLocal8Bit(readSmallFile(processFolder + QStringLiteral("/comm")));
-    if (comm.endsWith(u'\n')) comm.chop(1);
-    if (comm.size() < kCommLength) return comm;
+    QByteArray comm = readSmallFile(processFolder + QStringLiteral("/comm"));
+    if (comm.endsWith('\n')) comm.chop(1);
+    if (comm.size() < kCommLength) return QString::fromLocal8Bit(comm);
 
     // comm is cut; argv[0] may hold the whole name (a Windows path under wine too).
     const QByteArray cmdline = readSmallFile(processFolder + QStringLiteral("/cmdline"));
-    const QString argv0 = QString::fromLocal8Bit(cmdline.left(cmdline.indexOf('\0')));
-    const qsizetype separator = std::max(argv0.lastIndexOf(u'/'), argv0.lastIndexOf(u'\\'));
-    const QString baseName = argv0.mid(separator + 1);
-    return baseName.startsWith(comm) ? baseName : comm;
+    const QByteArray argv0 = cmdline.left(cmdline.indexOf('\0'));
+    const qsizetype separator = std::max(argv0.lastIndexOf('/'), argv0.lastIndexOf('\\'));
+    const QByteArray baseName = argv0.mid(separator + 1);
+    return QString::fromLocal8Bit(baseName.startsWith(comm) ? baseName : comm);
 }
 
 }  // namespace
 
-QStringList ProcProcessList::runningNames() const
+std::vector<ProcessEntry> ProcProcessList::snapshot() const
 {
-    QStringList names;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    std::vector<ProcessEntry> entries;
+    const QStringList folders = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : folders) {
         bool isPid = false;
-        entry.toLongLong(&isPid);
+        const qint64 pid = entry.toLongLong(&isPid);
         if (!isPid) continue;
         const QString folder = QStringLiteral("/proc/") + entry;
         if (isZombie(folder)) continue;
-        const QString name = executableName(folder);
-        if (!name.isEmpty()) names << name;
+        QString name = executableName(folder);
+        if (!name.isEmpty()) entries.push_back({pid, std::move(name)});
     }
-    return names;
+    return entries;
 }
 
 }  // namespace platform

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "tessel/imaging/capped_image_reader.h"
 #include "tessel/imaging/jpeg_decoder.h"
+#include "tessel/imaging/qt_bmp_input.h"
 
 namespace tessel::imaging {
 
@@ -23,7 +25,11 @@ std::optional<StdPicture> ArrayToStdPicture(std::span<const std::uint8_t> bytes)
     using namespace std::string_view_literals;
     StdPicture picture;
     if (startsWith(bytes, "BM"sv)) {
-        picture = {StdPicture::bitmap, readCappedImage(bytes, "bmp"), {}};
+        // A bitmap picture object renders its colours as they are, never blended by
+        // an alpha channel: the conversion makes it opaque afterwards.
+        QImage image = readCappedBmp(bytes);
+        if (image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB32);
+        picture = {StdPicture::bitmap, std::move(image), {}};
     } else if (startsWith(bytes, "\xFF\xD8\xFF"sv)) {
         picture = {StdPicture::bitmap, decodeJpeg(bytes), {}};
     } else if (startsWith(bytes, "GIF87a"sv) || startsWith(bytes, "GIF89a"sv)) {

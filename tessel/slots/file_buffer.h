@@ -20,8 +20,9 @@ public:
     const QByteArray& bytes() const { return bytes_; }
     qint32 FileBufferLength() const { return static_cast<qint32>(bytes_.size()); }
 
-    void AppendZeroBytes(qint32 count);
-    // Positions outside the buffer change nothing and answer false.
+    // Growth past 2^31 - 1 bytes changes nothing and answers false, as do positions
+    // outside the buffer.
+    bool AppendZeroBytes(qint32 count);
     bool InsertZeroByte(qint32 position);
     bool DeleteBufferByte(qint32 position);
 

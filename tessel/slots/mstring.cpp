@@ -44,7 +44,8 @@ QStringList FindFiles(const QString& pattern, int mask)
 {
     const qsizetype cut = pattern.lastIndexOf(u'/');
     const QString folder = cut < 0 ? QStringLiteral(".") : pattern.left(cut + 1);
-    const QString namePattern = pattern.mid(cut + 1);
+    // Callers' patterns use only '*' and '?'; '[' in a name is a letter, not a set.
+    const QString namePattern = pattern.mid(cut + 1).replace(u'[', QStringLiteral("[[]"));
     QDir::Filters filters = QDir::Files | extraFilters(mask);
     if (mask & folderBit) filters |= QDir::Dirs;
     return QDir(folder).entryList({namePattern}, filters, QDir::Unsorted);
@@ -52,7 +53,7 @@ QStringList FindFiles(const QString& pattern, int mask)
 
 QStringList ListSubFolders(const QString& folder, int mask, bool withPath)
 {
-    const QString prefix = withPath ? (folder.endsWith(u'/') ? folder : folder + u'/') : QString();
+    const QString prefix = withPath && !folder.isEmpty() ? (folder.endsWith(u'/') ? folder : folder + u'/') : QString();
     QStringList names;
     // With the system bit Qt also lists FIFOs, sockets and broken links: only folders count.
     for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Dirs | extraFilters(mask), QDir::Unsorted)) {

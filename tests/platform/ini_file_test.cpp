@@ -59,6 +59,53 @@ TEST(IniFile, ReadsWindowsProfileText)
     EXPECT_TRUE(text.startsWith("; a comment\r\n\r\n[ed prefs]\r\nTolerance=12\r\n")) << text.constData();
 }
 
+TEST(IniFile, NonUtf8FileKeepsItsBytesWhenAnotherKeyIsSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Recent]\r\nFile1=C:\\Jeux\\caf\xE9.fsh\r\n");
+    file.close();
+
+    platform::IniFile ini(path);
+    EXPECT_EQ(ini.readString("Recent", "File1", {}), QString::fromLatin1("C:\\Jeux\\caf\xE9.fsh"));
+    ini.writeInteger("Window", "PosTop", 3);
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(testsupport::readFile(path),
+              "[Recent]\r\nFile1=C:\\Jeux\\caf\xE9.fsh\r\n\r\n[Window]\r\nPosTop=3\r\n");
+}
+
+TEST(IniFile, RefusesEntriesThatWouldNotReadBack)
+{
+    struct Case {
+        const char* what;
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {"line feed in the value", "Recent", "File1", "a\nBMP=0"},
+        {"carriage return in the value", "Recent", "File1", "a\r[Evil]"},
+        {"line break in the key", "Recent", "File\n1", "a"},
+        {"line break in the section", "Rec\nent", "File1", "a"},
+        {"'=' in the key", "Recent", "File=1", "a"},
+        {"key starting with ';'", "Recent", ";File1", "a"},
+        {"blank key", "Recent", " ", "a"},
+        {"empty section", "", "File1", "a"},
+        {"line that reads as a section", "Recent", "[File1", "a]"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("profile.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::IniFile ini(path);
+        ASSERT_TRUE(ini.writeString("Recent", "File1", "old"));
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value));
+        ASSERT_TRUE(ini.save());
+        const QByteArray text = testsupport::readFile(path);
+        EXPECT_EQ(text, "[Recent]\r\nFile1=old\r\n");
+    }
+}
+
 TEST(IniFile, MissingFileReadsDefaults)
 {
     QTemporaryDir dir;

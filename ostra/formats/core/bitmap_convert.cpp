@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "ostra/formats/core/bitmap.h"
+#include "ostra/formats/core/picture_helpers.h"
 
 namespace ostra {
 namespace {
@@ -10,28 +11,6 @@ namespace {
 struct Rgba {
     std::uint8_t r, g, b, a;
 };
-
-int indexAt(const std::uint8_t* row, int x, PixelFormat format)
-{
-    switch (format) {
-    case PixelFormat::pf1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case PixelFormat::pf4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    default: return row[x];
-    }
-}
-
-void setIndex(std::uint8_t* row, int x, PixelFormat format, int index)
-{
-    switch (format) {
-    case PixelFormat::pf1:
-        if (index & 1) row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-        break;
-    case PixelFormat::pf4:
-        row[x >> 1] |= static_cast<std::uint8_t>((x & 1) ? index & 0x0F : (index & 0x0F) << 4);
-        break;
-    default: row[x] = static_cast<std::uint8_t>(index);
-    }
-}
 
 // Reads one pixel as 8-bit components; only pf32 carries alpha, the rest read
 // as opaque. Indexes past the table read as black.

@@ -1,9 +1,8 @@
 #include "ostra/formats/core/image_size.h"
 
-#include <string>
-
 #include "common/image_limits.h"
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/limit_texts.h"
 
 namespace ostra {
 
@@ -15,8 +14,7 @@ std::size_t checkedImageSize(std::int64_t width, std::int64_t height, int bitsPe
     if (sidesInRange) {
         if (auto bytes = common::checkedImageBytes(width, height, bitsPerPixel, 4)) return static_cast<std::size_t>(*bytes);
     }
-    throw OstraLimitError("Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " at " +
-                          std::to_string(bitsPerPixel) + " bits per pixel");
+    throw OstraLimitError(limit_texts::pictureTooLarge(width, height, bitsPerPixel));
 }
 
 }  // namespace ostra

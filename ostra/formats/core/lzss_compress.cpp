@@ -6,6 +6,7 @@
 
 #include "common/prefetch.h"
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/limit_texts.h"
 #include "ostra/formats/core/lzss.h"
 
 namespace ostra {
@@ -260,7 +261,7 @@ private:
 
 std::size_t LzssCompress(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst, const PumpHook& pump)
 {
-    if (src.size() >= kMaxInput) throw OstraLimitError("LZSS: data of 16 MiB or more cannot be packed");
+    if (src.size() >= kMaxInput) throw OstraLimitError(limit_texts::kLzssInputTooLarge);
     if (dst.size() < lzssBound(src.size())) throw std::invalid_argument("LZSS: output buffer below the bound");
     const std::size_t written = Packer(src, dst).run(pump);
     assert(written <= lzssBound(src.size()));

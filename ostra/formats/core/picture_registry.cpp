@@ -25,6 +25,12 @@ void PictureRegistry::add(PictureFormat format)
     else formats_.push_back(std::move(format));
 }
 
+void PictureRegistry::remove(const std::string& extension)
+{
+    const std::string unwanted = normalisedExtension(extension);
+    std::erase_if(formats_, [&](const PictureFormat& f) { return f.extension == unwanted; });
+}
+
 const PictureFormat* PictureRegistry::find(const std::string& extension) const
 {
     const std::string wanted = normalisedExtension(extension);

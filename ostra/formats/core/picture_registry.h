@@ -23,6 +23,8 @@ public:
     // A second format for an extension already present replaces the first.
     void add(PictureFormat format);
     // Extensions compare without regard to case and may be given with a dot.
+    // Removes the format of that extension, if any.
+    void remove(const std::string& extension);
     const PictureFormat* find(const std::string& extension) const;
     const std::vector<PictureFormat>& formats() const { return formats_; }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "huff_test_encoder.h"
+#include "ostra/formats/support/huff_test_encoder.h"
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/huff.h"
 #include "file_layer_fixtures.h"

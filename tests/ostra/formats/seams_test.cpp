@@ -3,29 +3,11 @@
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/lazy_progress.h"
 #include "ostra/formats/core/picture_registry.h"
+#include "ostra/formats/support/recording_progress.h"
 
 using namespace ostra;
 
-namespace {
-
-class RecordingProgress : public ProgressUi {
-public:
-    explicit RecordingProgress(std::vector<std::string>& log) : log_(log) {}
-    void setCaption(const std::string& caption) override { log_.push_back("caption " + caption); }
-    void setRange(int minimum, int maximum) override
-    {
-        log_.push_back("range " + std::to_string(minimum) + ".." + std::to_string(maximum));
-    }
-    void setProgress(int value) override { log_.push_back("progress " + std::to_string(value)); }
-    void addProgress(int delta) override { log_.push_back("add " + std::to_string(delta)); }
-    void show() override { log_.push_back("show"); }
-    void hide() override { log_.push_back("hide"); }
-
-private:
-    std::vector<std::string>& log_;
-};
-
-}  // namespace
+using ostratest::RecordingProgress;
 
 TEST(LazyProgressTest, WindowIsMadeAtTheFirstShowAndEarlierSettingsAreReplayed)
 {

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 namespace tessel {
 namespace {
 
@@ -57,6 +59,7 @@ TEST_F(FileBufferTest, EditsTakeOneBasedPositionsAndRefuseOutsideOnes)
         {Edit::Append, 2, true, QByteArray("abc\0\0", 5)},
         {Edit::Append, 0, true, "abc"},
         {Edit::Append, -3, true, "abc"},
+        {Edit::Append, std::numeric_limits<qint32>::max() - 2, false, "abc"},
     };
     const QString path = write("buffer", "abc");
     for (const Case& c : cases) {
@@ -67,12 +70,27 @@ TEST_F(FileBufferTest, EditsTakeOneBasedPositionsAndRefuseOutsideOnes)
         switch (c.edit) {
         case Edit::Insert: accepted = buffer.InsertZeroByte(c.argument); break;
         case Edit::Delete: accepted = buffer.DeleteBufferByte(c.argument); break;
-        case Edit::Append: buffer.AppendZeroBytes(c.argument); break;
+        case Edit::Append: accepted = buffer.AppendZeroBytes(c.argument); break;
         }
         EXPECT_EQ(accepted, c.accepted) << int(c.edit) << " " << c.argument;
         EXPECT_EQ(buffer.bytes(), c.result) << int(c.edit) << " " << c.argument;
         EXPECT_EQ(buffer.FileBufferLength(), c.result.size());
     }
+}
+
+TEST_F(FileBufferTest, BufferStopsAtTheLargestLength)
+{
+    constexpr qint32 largest = std::numeric_limits<qint32>::max();
+    FileBuffer buffer;
+    ASSERT_TRUE(buffer.AppendZeroBytes(largest));  // one allocation of 2 GiB
+    EXPECT_EQ(buffer.FileBufferLength(), largest);
+    EXPECT_FALSE(buffer.AppendZeroBytes(1));
+    EXPECT_FALSE(buffer.InsertZeroByte(largest));
+    EXPECT_FALSE(buffer.InsertZeroByte(1));
+    EXPECT_EQ(buffer.FileBufferLength(), largest);
+    EXPECT_TRUE(buffer.DeleteBufferByte(largest));
+    EXPECT_TRUE(buffer.InsertZeroByte(largest));
+    EXPECT_EQ(buffer.FileBufferLength(), largest);
 }
 
 }  // namespace

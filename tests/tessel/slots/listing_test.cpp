@@ -43,6 +43,17 @@ TEST_F(Listing, FindFilesTakesHiddenAndFolderEntriesOnlyByMask)
     EXPECT_TRUE(FindFiles(root() + QStringLiteral("/missing/*.fsh"), 0).isEmpty());
 }
 
+TEST_F(Listing, SquareBracketsInNamesAreLetters)
+{
+    for (const char* file : {"set[1].fsh", "set1.fsh"}) {
+        QFile f(path(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(FindFiles(path("set[1].fsh"), 0), QStringList{"set[1].fsh"});
+    EXPECT_EQ(asSet(FindFiles(path("set[1]*"), 0)), QSet<QString>{"set[1].fsh"});
+    EXPECT_EQ(asSet(FindFiles(path("set?.fsh"), 0)), QSet<QString>{"set1.fsh"});
+}
+
 TEST_F(Listing, SystemEntriesOnlyByMaskAndNeverAsFolders)
 {
     ASSERT_TRUE(QFile::link(path("gone.fsh"), path("broken.fsh")));
@@ -63,6 +74,13 @@ TEST_F(Listing, ListSubFoldersGivesTheSameNamesWithOrWithoutSeparator)
     EXPECT_EQ(asSet(ListSubFolders(root(), 0, true)), withPath);
     EXPECT_EQ(asSet(ListSubFolders(root() + u'/', 0, true)), withPath);
     EXPECT_TRUE(ListSubFolders(path("missing"), 0, false).isEmpty());
+
+    // The empty folder is the working folder, not the root.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root()));
+    const QSet<QString> inWorkingFolder = asSet(ListSubFolders("", 0, true));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(inWorkingFolder, (QSet<QString>{"d.fsh", "set1"}));
 }
 
 TEST_F(Listing, GetShortPathIsThePathWhenItExists)

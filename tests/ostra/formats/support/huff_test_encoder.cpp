@@ -1,4 +1,4 @@
-#include "huff_test_encoder.h"
+#include "ostra/formats/support/huff_test_encoder.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,0 +1,18 @@
+#pragma once
+// Every text an OstraLimitError carries, in one place so callers and tests agree.
+
+#include <cstdint>
+#include <string>
+
+namespace ostra::limit_texts {
+
+inline constexpr const char* kLzssInputTooLarge = "LZSS: data of 16 MiB or more cannot be packed";
+inline constexpr const char* kFshPaletteBeyond8MiB = "FSH: an entry of 8 MiB or more cannot carry a palette";
+
+inline std::string pictureTooLarge(std::int64_t width, std::int64_t height, int bitsPerPixel)
+{
+    return "Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " at " +
+           std::to_string(bitsPerPixel) + " bits per pixel";
+}
+
+}  // namespace ostra::limit_texts
