@@ -10,6 +10,7 @@
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gdiplus_bridge.h"
 #include "tessel/imaging/gif_parser.h"
+#include "tessel/imaging/jpeg_writer.h"
 #include "tessel/imaging/png_writer.h"
 #include "tessel/imaging/tga_parser.h"
 
@@ -85,11 +86,13 @@ bool c32bppDIB::SaveToFile_JPG(const std::filesystem::path& FileName, int Qualit
                                [[maybe_unused]] bool PromptOverwrite)
 {
     if (!PrepareSaveFile(FileName)) return false;
-    // The own JPEG writer, which would come next, is not part of this build.
     std::unique_ptr<cGDIPlus> temporary;
     std::vector<std::uint8_t> bytes;
-    return bridgeForUse(temporary).SaveToJPG(bytes, *this, Quality, TransparentFillColor, gdiToken_) &&
-           replaceFileContents(FileName, bytes);
+    const bool encoded =
+        bridgeForUse(temporary).SaveToJPG(bytes, *this, Quality, TransparentFillColor, gdiToken_) ||
+        (Quality >= 0 && Quality <= 255 &&
+         cJPGWriter().SaveAsJPG(bytes, *this, static_cast<std::uint8_t>(Quality), TransparentFillColor));
+    return encoded && replaceFileContents(FileName, bytes);
 }
 
 bool c32bppDIB::SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality)
