@@ -31,6 +31,17 @@ std::vector<std::uint8_t> rampIndices(int w, int h, int modulo)
 }
 
 // The surface holds what Qt decodes: colours of visible pixels, transparency by alpha.
+// A w x h image of ramp indices over a global table of the given size.
+GifSpec rampSpec(int w, int h, int entries)
+{
+    GifSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.indices = rampIndices(w, h, entries);
+    spec.globalTable = greyTable(entries);
+    return spec;
+}
+
 // Qt shows the whole logical screen: the image is the part at (left, top).
 void expectAsQtDecodes(const c32bppDIB& s, const Bytes& gif, int left = 0, int top = 0)
 {
@@ -50,11 +61,7 @@ void expectAsQtDecodes(const c32bppDIB& s, const Bytes& gif, int left = 0, int t
 
 TEST(GifReader, DecodesLikeQt)
 {
-    GifSpec base;
-    base.width = 13;
-    base.height = 11;
-    base.indices = rampIndices(13, 11, 16);
-    base.globalTable = greyTable(16);
+    const GifSpec base = rampSpec(13, 11, 16);
     struct Case {
         const char* name;
         GifSpec spec;
@@ -96,12 +103,7 @@ TEST(GifReader, DecodesLikeQt)
     interlaced.interlaced = true;
     cases.push_back({"interlaced", interlaced, 0});
     for (int entries : {2, 256}) {
-        GifSpec sized = base;
-        sized.width = 40;
-        sized.height = 30;
-        sized.indices = rampIndices(40, 30, entries);
-        sized.globalTable = greyTable(entries);
-        cases.push_back({entries == 2 ? "2 entries" : "256 entries", sized, 0});
+        cases.push_back({entries == 2 ? "2 entries" : "256 entries", rampSpec(40, 30, entries), 0});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,11 +165,7 @@ TEST(GifReader, RefusalsAndIndicesBeyondTheTable)
 
 TEST(GifReader, SurvivesHostileInput)
 {
-    GifSpec transparent;
-    transparent.width = 9;
-    transparent.height = 7;
-    transparent.indices = rampIndices(9, 7, 8);
-    transparent.globalTable = greyTable(8);
+    GifSpec transparent = rampSpec(9, 7, 8);
     transparent.controls = {{true, 2}};
     GifSpec interlaced = transparent;
     interlaced.controls.clear();
