@@ -98,7 +98,8 @@ void TSHPIData::decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowT
     const int bytesPerPixel = bytesPerPixelOf(picture_.format());
     const std::size_t rowBytes = storedRowBytes(lowType, width, bytesPerPixel);
     std::vector<std::uint8_t> scratch(rowBytes);
-    const std::size_t copyBytes = std::min(rowBytes, picture_.stride());
+    const std::size_t pixelBytes = (static_cast<std::size_t>(width) * storageBits(picture_.format()) + 7) / 8;
+    const std::size_t copyBytes = std::min(rowBytes, pixelBytes);
 
     // The picture is freshly zeroed: rows wholly past the data stay so.
     const std::size_t rowsPresent = rowBytes == 0 ? 0 : (data.size() + rowBytes - 1) / rowBytes;
