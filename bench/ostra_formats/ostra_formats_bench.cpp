@@ -1,6 +1,7 @@
 // Packs and unpacks a few MiB of texture-like data with the file layer's LZSS and,
 // in the same run, with zlib (level 6) and memcpy. Read the throughput columns and
-// the `ratio` counter (packed / unpacked bytes).
+// the `ratio` counter (packed / unpacked bytes). The DXT and FSH cases are in
+// dxt_fsh_cases.cpp.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dxt_fsh_cases.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string(name) + "/" + set.name).c_str(),
                                          [fn = fn, &set](benchmark::State& state) { fn(state, set); })
                 ->Unit(benchmark::kMillisecond);
+    registerDxtAndFshBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
