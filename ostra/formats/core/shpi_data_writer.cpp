@@ -12,6 +12,7 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/core/resample.h"
 #include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/core/shpi_rows.h"
 #include "ostra/formats/core/shpi_types.h"
 
 namespace ostra {
@@ -94,19 +95,8 @@ Block encodeRows(std::uint8_t low, const Bitmap& source, std::size_t rowBytes, b
             for (int x = 0; x < width; ++x)
                 row[x / 2] |= static_cast<std::uint8_t>((indexAt(in, x, source.format()) & 0x0F) << ((x & 1) ? 4 : 0));
             break;
-        case shpi::kPixelX1B5G5R5:
-            for (int x = 0; x < width; ++x) {
-                const unsigned w = in[2 * x] | in[2 * x + 1] << 8;
-                putWord(row + 2 * x, (w & 0x03E0) | (w & 31) << 10 | ((w >> 10) & 31));
-            }
-            break;
-        case shpi::kPixelRgb24:
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = in[3 * x + 2];
-                row[3 * x + 1] = in[3 * x + 1];
-                row[3 * x + 2] = in[3 * x];
-            }
-            break;
+        case shpi::kPixelX1B5G5R5: shpirows::swapRedBlue15(in, row, width); break;
+        case shpi::kPixelRgb24: shpirows::swapRgb(in, row, width); break;
         case shpi::kPixelA4R4G4B4:
             for (int x = 0; x < width; ++x) {
                 const std::uint8_t* p = in + 4 * x;
