@@ -1,7 +1,7 @@
 // Packs and unpacks a few MiB of texture-like data with the file layer's LZSS and,
 // in the same run, with zlib (level 6) and memcpy. Read the throughput columns and
-// the `ratio` counter (packed / unpacked bytes). The DXT and FSH cases are in
-// dxt_fsh_cases.cpp.
+// the `ratio` counter (packed / unpacked bytes). The PNG cases are in png_bench.cpp,
+// the DXT and FSH cases in dxt_fsh_cases.cpp.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -15,9 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "dxt_fsh_cases.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
+#include "png_bench.h"
 
 namespace {
 
@@ -127,6 +130,9 @@ void copyMemory(benchmark::State& state, const DataSet& set)
 
 int main(int argc, char** argv)
 {
+    // Qt's PNG reader and writer run beside ours.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const std::pair<const char*, void (*)(benchmark::State&, const DataSet&)> cases[] = {
         {"LzssPack", lzssPack},           {"LzssUnpack", lzssUnpack}, {"Zlib6Compress", zlib6Compress},
         {"ZlibUncompress", zlibUncompress}, {"Memcpy", copyMemory},
@@ -136,6 +142,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string(name) + "/" + set.name).c_str(),
                                          [fn = fn, &set](benchmark::State& state) { fn(state, set); })
                 ->Unit(benchmark::kMillisecond);
+    registerPngBenchmarks();
     registerDxtAndFshBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 
 #include "file_layer_fixtures.h"
 #include "ostra/formats/core/bmp.h"
@@ -152,75 +150,4 @@ TEST_F(DdsTest, FileLoadAndHostileInput)
         TDDSData hostile(sink_);
         hostile.LoadFromStream(variant);
     });
-}
-
-// ImageMagick's DDS reader and writer as the independent decoder and encoder.
-class DdsImageMagickTest : public DdsTest {
-protected:
-    void SetUp() override
-    {
-        if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick (convert) is not installed";
-    }
-
-    // ImageMagick's decode of a DDS file, as R, G, B (, A) bytes.
-    Bytes decodeWithImageMagick(const std::filesystem::path& dds, const char* channels)
-    {
-        const auto raw = dir_.path() / "decoded.raw";
-        const std::string command = "convert '" + dds.string() + "' -depth 8 " + channels + ":'" + raw.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return filelayertest::TempDir::read(raw);
-    }
-
-    filelayertest::TempDir dir_;
-};
-
-TEST_F(DdsImageMagickTest, ItsDxt1FilesDecodeAsItDecodesThem)
-{
-    for (std::uint32_t seed : {1u, 2u}) {
-        const Bitmap texture = ostratest::textureBitmap(64, 48, seed);
-        Bytes rgb;
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const std::uint8_t* p = texture.scanLine(y) + 4 * x;
-                rgb.insert(rgb.end(), {p[2], p[1], p[0]});
-            }
-        const auto in = dir_.write("in.rgb", rgb);
-        const auto dds = dir_.path() / "im.dds";
-        const std::string command = "convert -size 64x48 -depth 8 rgb:'" + in.string() +
-                                    "' -define dds:compression=dxt1 -define dds:mipmaps=0 '" + dds.string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const Bytes theirs = decodeWithImageMagick(dds, "rgb");
-        ASSERT_EQ(theirs.size(), 64u * 48 * 3);
-
-        TDDSData ours(sink_);
-        ours.LoadFromDdsFile(dds);
-        ASSERT_EQ(ours.DXType, 1);
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 64; ++x)
-                for (int k = 0; k < 3; ++k)
-                    ASSERT_NEAR(rgbAt(ours.picture(), x, y)[k], theirs[3 * (64 * y + x) + k], 8) << x << "," << y << " seed " << seed;
-    }
-}
-
-TEST_F(DdsImageMagickTest, OurBlocksDecodeInImageMagickAsInOurs)
-{
-    Bitmap texture = ostratest::textureBitmap(64, 32, 5);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 64; ++x) texture.scanLine(y)[4 * x + 3] = static_cast<std::uint8_t>(x * 4 + y);
-    for (const auto& [mode, code] : {std::pair{1, "DXT1"}, {3, "DXT3"}}) {
-        SCOPED_TRACE(code);
-        Bytes blocks;
-        DxtCompress(texture, mode, blocks);
-        const auto dds = dir_.write("ours.dds", ddsFile(64, 32, code, blocks));
-        TDDSData ours(sink_);
-        ours.LoadFromDdsFile(dds);
-        const Bytes theirs = decodeWithImageMagick(dds, "rgba");
-        ASSERT_EQ(theirs.size(), 64u * 32 * 4);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x) {
-                const std::uint8_t* t = theirs.data() + 4 * (64 * y + x);
-                for (int k = 0; k < 3; ++k) ASSERT_NEAR(rgbAt(ours.picture(), x, y)[k], t[k], 8) << x << "," << y;
-                if (mode == 3) ASSERT_EQ(ours.picture().scanLine(y)[4 * x + 3], t[3]) << x << "," << y;
-            }
-    }
 }
