@@ -6,54 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {
 
-namespace {
-
-constexpr const char* kHexWindowProperty = "ostraHexWindow";
-
-class PlainHexChild : public QLabel {
-public:
-    PlainHexChild(Block&& block, const QString& caption) : block_(std::move(block))
-    {
-        setWindowTitle(caption);
-        setText(QStringLiteral("%1: %2 bytes").arg(caption).arg(block_.size()));
-        setMinimumSize(240, 120);
-        setAlignment(Qt::AlignCenter);
-    }
-
-private:
-    Block block_;
-};
-
-}  // namespace
-
-bool HexWindowFactory::isHexWindow(const QWidget* content)
-{
-    return content && content->property(kHexWindowProperty).toBool();
-}
-
-void HexWindowFactory::markAsHexWindow(QWidget* content) { content->setProperty(kHexWindowProperty, true); }
-
-QWidget* PlainHexWindowFactory::createHex(Block&& block, const QString& caption)
-{
-    auto* child = new PlainHexChild(std::move(block), caption);
-    markAsHexWindow(child);
-    return child;
-}
-
-QWidget* PlainHexWindowFactory::createHex(const QString& path)
-{
-    QFile file(path);
-    Block block;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        block.assign(bytes.begin(), bytes.end());
-    }
-    return createHex(std::move(block), path);
-}
+bool HexWindowFactory::isHexWindow(const QWidget* content) { return qobject_cast<const HexWindow*>(content) != nullptr; }
 
 void FileHelpService::open()
 {

@@ -40,17 +40,6 @@ public:
     virtual QWidget* createHex(const QString& path) = 0;
     // Whether an MDI child's content is a hex window.
     static bool isHexWindow(const QWidget* content);
-
-protected:
-    // Marks a content widget as a hex window.
-    static void markAsHexWindow(QWidget* content);
-};
-
-// A plain child that owns its block and shows its caption and size.
-class PlainHexWindowFactory : public HexWindowFactory {
-public:
-    QWidget* createHex(Block&& block, const QString& caption) override;
-    QWidget* createHex(const QString& path) override;
 };
 
 class HelpService {

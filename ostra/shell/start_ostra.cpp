@@ -5,6 +5,7 @@
 
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
+#include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/recent_files.h"
 #include "ostra/shell/shell_constants.h"
@@ -37,7 +38,7 @@ struct ProgramServices::Parts {
     std::unique_ptr<FileHelpService> help;
     std::unique_ptr<IniRecentFilesStore> recentFiles = IniRecentFilesStore::inWindowsFolder();
     platform::QtLibraryLoader libraryLoader;
-    PlainHexWindowFactory hexWindows;
+    HexViewerFactory hexWindows{prompter};
     RefusingSaveService saving;
     platform::QtClipboardPort clipboard;
     StubAboutBoxFactory aboutBox;

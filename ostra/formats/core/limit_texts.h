@@ -8,6 +8,7 @@ namespace ostra::limit_texts {
 
 inline constexpr const char* kLzssInputTooLarge = "LZSS: data of 16 MiB or more cannot be packed";
 inline constexpr const char* kFshPaletteBeyond8MiB = "FSH: an entry of 8 MiB or more cannot carry a palette";
+inline constexpr const char* kHexViewerTooLarge = "Hex viewer: data of 2 GiB or more cannot be shown";
 
 inline std::string pictureTooLarge(std::int64_t width, std::int64_t height, int bitsPerPixel)
 {

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ostra/formats/core/core_globals.h"
+#include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/start_ostra.h"
 #include "platform/fakes/fake_clipboard_port.h"
@@ -31,18 +32,19 @@ struct MemoryRecentStore : RecentFilesStore {
     void save(const QStringList& paths) override { stored = paths; }
 };
 
-struct RecordingHexFactory : PlainHexWindowFactory {
+struct RecordingHexFactory : HexViewerFactory {
+    explicit RecordingHexFactory(platform::Prompter& prompter) : HexViewerFactory(prompter) {}
     std::vector<std::pair<ostra::Block, QString>> blocks;
     QStringList paths;
     QWidget* createHex(ostra::Block&& block, const QString& caption) override
     {
         blocks.emplace_back(block, caption);
-        return PlainHexWindowFactory::createHex(std::move(block), caption);
+        return HexViewerFactory::createHex(std::move(block), caption);
     }
     QWidget* createHex(const QString& path) override
     {
         paths << path;
-        return PlainHexWindowFactory::createHex(path);
+        return HexViewerFactory::createHex(path);
     }
 };
 
@@ -108,7 +110,7 @@ public:
     RecordingHelp help;
     MemoryRecentStore recent;
     platform::QtLibraryLoader loader;
-    RecordingHexFactory hex;
+    RecordingHexFactory hex{prompter};
     FakeSaveService saving;
     platform::FakeClipboardPort clipboard;
     RecordingAbout about;
