@@ -153,6 +153,8 @@ void TOstraParent::openImageFile(int kind, const QString& path)
     case 19: {
         TDDSData dds(sink_);
         dds.LoadFromDdsFile(nativePath(path));
+        // A refused file has shown its message; its window stays.
+        if (dds.picture().isEmpty()) return;
         ed.Assign(dds.picture());
         imageTag = dds.BitsPerPixel();
         break;

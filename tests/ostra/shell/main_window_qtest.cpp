@@ -22,6 +22,7 @@
 #include "common/byte_writer.h"
 #include "ostra/formats/gif_test_encoder.h"
 #include "ostra/formats/shpi_test_builder.h"
+#include "ostra/formats/support/dds_writer.h"
 #include "ostra/formats/support/pcx_test_builder.h"
 #include "ostra/formats/support/psd_test_builder.h"
 #include "ostra/shell/shell_harness.h"
@@ -112,6 +113,12 @@ QByteArray pcx16()
     header.bytesPerLine = 2;
     for (int i = 0; i < 48; ++i) header.colorMap.push_back(static_cast<std::uint8_t>(i * 5));
     return toBytes(ostratest::pcxFile(header, std::vector<std::uint8_t>(6 * 4 * 2, 0x55)));
+}
+
+QByteArray dxt1Dds()
+{
+    const std::vector<std::uint8_t> blocks(6 * 8, 0x3C);
+    return toBytes(ostratest::ddsFile(10, 6, "DXT1", blocks));
 }
 
 QByteArray psdRgb()
@@ -375,7 +382,7 @@ private slots:
         QTest::newRow("PCX") << "p.pcx" << pcx16() << " <PCX>" << 13 << 4 << false << false;
         QTest::newRow("PCX, AutoColorDepth") << "a.pcx" << pcx16() << " <PCX>" << 13 << 8 << false << true;
         QTest::newRow("PSD") << "p.psd" << psdRgb() << " <PSD>" << 18 << 24 << false << false;
-        QTest::newRow("DDS") << "p.dds" << demo::ddsImage(card) << " <DDS>" << 19 << 24 << false << false;
+        QTest::newRow("DDS") << "p.dds" << dxt1Dds() << " <DDS>" << 19 << 24 << false << false;
         QTest::newRow("WMF") << "p.wmf" << standardWmf() << " <WMF>" << 14 << 0 << false << false;
         QTest::newRow("TGA by name") << "p.tga" << demo::tgaImage(card) << "" << 32 << 32 << false << false;
     }
