@@ -22,6 +22,7 @@
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/tool_tip_filter.h"
 #include "platform/platform_profile.h"
 
 namespace ostra::shell {
@@ -60,6 +61,8 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
     setWindowTitle(QString::fromLatin1(kTitleText));
     pendingOpenPath_ = arguments.size() > 1 ? arguments[1] : QString();
 
+    toolTipFilter_ = new ToolTipFilter(this);
+    qApp->installEventFilter(toolTipFilter_);
     buildFrame();
     buildActions();
     buildMenus();
@@ -139,6 +142,7 @@ void TOstraParent::readSettings()
         if (start.window->state == 2) setWindowState(Qt::WindowMaximized);
     }
     action("actColorsPasteTransp")->setChecked(settings_.pasteTransparent);
+    toolTipFilter_->setShowToolTips(settings_.showToolTips);
     recentFiles_ = std::make_unique<RecentFileList>(*services_.recentFiles, settings_.filesInMRUList);
     toolBar("tbrStandard")->setVisible(start.toolBars.command);
     toolBar("tbrEdit")->setVisible(start.toolBars.edit);

@@ -33,6 +33,7 @@ class TColorBtn;
 namespace ostra::shell {
 
 class FindDialog;
+class ToolTipFilter;
 class TPaletteForm;
 class TfrmToolbox;
 
@@ -63,6 +64,7 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     QLabel* panel(int index) const { return panels_[index]; }
     bool win9xPlatform() const { return win9x_; }
+    WriterPlatform writerPlatform() const { return WriterPlatform{win9x_}; }
     int screenBitsPerPixel() const { return screenBitsPerPixel_; }
     bool tahomaInstalled() const { return tahomaInstalled_; }
     const QString& pendingOpenPath() const { return pendingOpenPath_; }
@@ -72,6 +74,7 @@ public:
     QMenu* menu(const QString& name) const;
     QToolBar* toolBar(const QString& name) const;
     FindDialog* findDialog();
+    ToolTipFilter& toolTipFilter() const { return *toolTipFilter_; }
     QWidget* palEdPlaceholder() const { return palEd_; }
     edit::TColorBtn* fgColorButton() const { return fgColor_; }
     edit::TColorBtn* bkColorButton() const { return bkColor_; }
@@ -197,6 +200,7 @@ private:
     QMenu* pmnuReopen_ = nullptr;
     QMenu* pmnuSaveAs_ = nullptr;
     QPointer<FindDialog> findDialog_;
+    ToolTipFilter* toolTipFilter_ = nullptr;
     QWidget* palEd_ = nullptr;
     QWidget* palWiz2_ = nullptr;
     edit::TColorBtn* fgColor_ = nullptr;

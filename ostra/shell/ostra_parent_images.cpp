@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "ostra/editing/core/color_helpers.h"
+#include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/ico.h"
@@ -58,6 +59,7 @@ constexpr ImageKindRow kImageKinds[] = {
     {16, false, true},  // TIFF
     {17, false, true},  // ICO
     {18, false, true},  // PSD
+    {19, false, true},  // DDS
 };
 
 }  // namespace
@@ -146,6 +148,15 @@ void TOstraParent::openImageFile(int kind, const QString& path)
         decoded = psd.LoadFromFileTested(nativePath(path), sink_);
         if (decoded) ed.Assign(std::move(psd.bitmap()));
         imageTag = psd.ImageProperties.BitsPerPixel;
+        break;
+    }
+    case 19: {
+        TDDSData dds(sink_);
+        dds.LoadFromDdsFile(nativePath(path));
+        // A refused file has shown its message; its window stays.
+        if (dds.picture().isEmpty()) return;
+        ed.Assign(dds.picture());
+        imageTag = dds.BitsPerPixel();
         break;
     }
     default: break;

@@ -14,6 +14,7 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
+#include "ostra/shell/image_window.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/jam/tree_text.h"
@@ -311,6 +312,9 @@ void TOstraParent::jamPress(TreeNodeItem* item, const QPoint& position)
 void TOstraParent::treeKey(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        if (ImageWindow* window = activeImageWindow()) window->FormKeyUp(Qt::Key_Escape);
+        return;
     case Qt::Key_Right:
         pickNode(Qt::NoButton, QPoint(0, 0));
         return;

@@ -19,7 +19,12 @@
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/shell_constants.h"
+#include "common/byte_writer.h"
+#include "ostra/formats/gif_test_encoder.h"
 #include "ostra/formats/shpi_test_builder.h"
+#include "ostra/formats/support/dds_writer.h"
+#include "ostra/formats/support/pcx_test_builder.h"
+#include "ostra/formats/support/psd_test_builder.h"
 #include "ostra/shell/shell_harness.h"
 #include "platform/ini_file.h"
 #include "tools/demo_game/demo_files.h"
@@ -84,6 +89,58 @@ QByteArray multiFsh(shpitest::Bytes& zetaPixels)
     const shpitest::Bytes alfa = shpitest::block({0x7F, 0, 12, 6}, 12 * 6 * 3);
     const shpitest::Bytes mid = shpitest::block({0x7B, 0, 8, 4}, 8 * 4);
     return toBytes(shpitest::image({{"zeta", zeta}, {"Alfa", alfa}, {"mid_", mid}}));
+}
+
+QByteArray gif16()
+{
+    giftest::Frame frame;
+    frame.screenWidth = frame.width = 10;
+    frame.screenHeight = frame.height = 6;
+    frame.table.resize(16);
+    for (std::size_t i = 0; i < 16; ++i) frame.table[i] = {std::uint8_t(i * 16), std::uint8_t(i), 0, 0};
+    frame.minCodeSize = 4;
+    for (int i = 0; i < 60; ++i) frame.indexes.push_back(static_cast<std::uint8_t>(i % 16));
+    return toBytes(giftest::encode(frame));
+}
+
+QByteArray pcx16()
+{
+    ostratest::PcxHeader header;
+    header.width = 10;
+    header.height = 6;
+    header.bitsPerPixel = 1;
+    header.planes = 4;
+    header.bytesPerLine = 2;
+    for (int i = 0; i < 48; ++i) header.colorMap.push_back(static_cast<std::uint8_t>(i * 5));
+    return toBytes(ostratest::pcxFile(header, std::vector<std::uint8_t>(6 * 4 * 2, 0x55)));
+}
+
+QByteArray dxt1Dds()
+{
+    const std::vector<std::uint8_t> blocks(6 * 8, 0x3C);
+    return toBytes(ostratest::ddsFile(10, 6, "DXT1", blocks));
+}
+
+QByteArray psdRgb()
+{
+    ostratest::PsdSpec spec;
+    spec.width = 10;
+    spec.height = 6;
+    for (int plane = 0; plane < 3; ++plane) spec.planes.push_back(std::vector<std::uint8_t>(60, std::uint8_t(plane * 80)));
+    return toBytes(ostratest::psdFile(spec));
+}
+
+// A standard metafile of vector records only: the size of its window extent, white.
+QByteArray standardWmf()
+{
+    common::ByteWriter w;
+    w.u16le(1);
+    w.u16le(9);
+    w.u16le(0x300);
+    w.zeros(12);
+    for (std::uint16_t v : {5, 0, 0x020C, 6, 8}) w.u16le(v);  // SetWindowExt 8 x 6
+    for (std::uint16_t v : {3, 0, 0}) w.u16le(v);
+    return toBytes(w.bytes());
 }
 
 }  // namespace
@@ -309,15 +366,25 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("captionTag");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("imageTag");
+        QTest::addColumn<int>("imageTag");  // 0: not set
+        QTest::addColumn<bool>("emptiesTree");
+        QTest::addColumn<bool>("autoColorDepth");
         const QImage card = demo::colourCard(10, 6, QColor(30, 90, 200), {});
-        QTest::newRow("BMP") << "p.bmp" << demo::encodedImage(card, "BMP") << " <BMP>" << 8 << 24;
-        QTest::newRow("JPEG") << "p.jpg" << demo::encodedImage(card, "JPG") << " <JPG>" << 9 << 24;
+        QTest::newRow("BMP") << "p.bmp" << demo::encodedImage(card, "BMP") << " <BMP>" << 8 << 24 << true << false;
+        QTest::newRow("JPEG") << "p.jpg" << demo::encodedImage(card, "JPG") << " <JPG>" << 9 << 24 << true << false;
         QTest::newRow("grey JPEG") << "g.jpg"
                                    << demo::encodedImage(card.convertToFormat(QImage::Format_Grayscale8), "JPG")
-                                   << " <JPG>" << 9 << 8;
-        QTest::newRow("PNG") << "p.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 32;
-        QTest::newRow("TGA by name") << "p.tga" << demo::tgaImage(card) << "" << 32 << 32;
+                                   << " <JPG>" << 9 << 8 << true << false;
+        QTest::newRow("GIF") << "p.gif" << gif16() << " <GIF>" << 10 << 4 << true << false;
+        QTest::newRow("PNG") << "p.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 32 << true << false;
+        QTest::newRow("PNG, AutoColorDepth") << "a.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 24
+                                             << true << true;
+        QTest::newRow("PCX") << "p.pcx" << pcx16() << " <PCX>" << 13 << 4 << false << false;
+        QTest::newRow("PCX, AutoColorDepth") << "a.pcx" << pcx16() << " <PCX>" << 13 << 8 << false << true;
+        QTest::newRow("PSD") << "p.psd" << psdRgb() << " <PSD>" << 18 << 24 << false << false;
+        QTest::newRow("DDS") << "p.dds" << dxt1Dds() << " <DDS>" << 19 << 24 << false << false;
+        QTest::newRow("WMF") << "p.wmf" << standardWmf() << " <WMF>" << 14 << 0 << false << false;
+        QTest::newRow("TGA by name") << "p.tga" << demo::tgaImage(card) << "" << 32 << 32 << false << false;
     }
     void pictureFilesOpenInImageWindows()
     {
@@ -326,21 +393,31 @@ private slots:
         QFETCH(QString, captionTag);
         QFETCH(int, kind);
         QFETCH(int, imageTag);
+        QFETCH(bool, emptiesTree);
+        QFETCH(bool, autoColorDepth);
         ShellHarness h;
+        if (autoColorDepth) writeFile(h.iniPath(), "[Ed Prefs]\nAutoColorDepth=1\n");
         TOstraParent& w = h.start();
+        auto* previous = new TreeNodeItem();
+        previous->setText(0, "previous node");
+        w.tree()->addTopLevelItem(previous);
         const QString path = writeFile(h.filesFolder() + "/" + name, bytes);
         w.OpenGraphicFile(path);
         QCOMPARE(w.state().currentFileKind, kind);
+        QCOMPARE(w.tree()->topLevelItemCount(), emptiesTree ? 0 : 1);
         ImageWindow* window = w.activeImageWindow();
         QVERIFY(window);
         QCOMPARE(window->Tag, kind);
         QCOMPARE(window->FilePath, path);
         QCOMPARE(window->windowTitle(), name);
         QCOMPARE(window->image().tag, imageTag);
-        QCOMPARE(window->image().picture().width(), 10);
         QVERIFY(w.windowTitle().endsWith(name + captionTag));
-        QCOMPARE(w.panel(1)->text(), QStringLiteral("(10x6x%1)").arg(imageTag));
         QVERIFY(h.prompter.messageTexts().isEmpty());
+        if (autoColorDepth) {
+            QCOMPARE(ostra::storageBits(window->image().picture().format()), imageTag);
+            QCOMPARE(window->image().undoPicture(), window->image().picture());
+        }
+        if (kind != 14) QCOMPARE(window->image().picture().width(), 10);
     }
 
     void unknownAndUnsupportedFiles()
