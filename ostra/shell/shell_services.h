@@ -9,8 +9,10 @@
 
 #include "ostra/formats/core/block.h"
 #include "platform/clipboard_port.h"
+#include "platform/drive_kind.h"
 #include "platform/library_loader.h"
 #include "platform/prompter.h"
+#include "platform/registry.h"
 #include "platform/shell_opener.h"
 
 namespace ostra::shell {
@@ -72,12 +74,6 @@ public:
     virtual void showAbout(QWidget* parent, const QString& versionText) = 0;
 };
 
-// A small dialog with the version label until the about box is built.
-class StubAboutBoxFactory : public AboutBoxFactory {
-public:
-    void showAbout(QWidget* parent, const QString& versionText) override;
-};
-
 struct ShellServices {
     platform::Prompter* prompter = nullptr;
     platform::ShellOpener* opener = nullptr;
@@ -88,6 +84,9 @@ struct ShellServices {
     SaveService* saving = nullptr;
     platform::ClipboardPort* clipboard = nullptr;
     AboutBoxFactory* aboutBox = nullptr;
+    // The file-class registry of the association dialog.
+    platform::Registry* registry = nullptr;
+    platform::DriveProbe* drives = nullptr;
     QString programFolder;
 };
 

@@ -6,11 +6,13 @@
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
 #include "ostra/shell/hex/hex_window.h"
+#include "ostra/shell/options/about_box.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/recent_files.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/desktop_shell_opener.h"
 #include "platform/game_paths.h"
+#include "platform/json_registry.h"
 #include "platform/qt_clipboard_port.h"
 #include "platform/qt_prompter.h"
 
@@ -41,7 +43,9 @@ struct ProgramServices::Parts {
     HexViewerFactory hexWindows{prompter};
     RefusingSaveService saving;
     platform::QtClipboardPort clipboard;
-    StubAboutBoxFactory aboutBox;
+    AboutDialogFactory aboutBox{opener};
+    platform::JsonRegistry registry;
+    platform::StorageDriveProbe drives;
 };
 
 ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
@@ -58,6 +62,8 @@ ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
     services_.saving = &parts_->saving;
     services_.clipboard = &parts_->clipboard;
     services_.aboutBox = &parts_->aboutBox;
+    services_.registry = &parts_->registry;
+    services_.drives = &parts_->drives;
     services_.programFolder = programFolder;
 }
 

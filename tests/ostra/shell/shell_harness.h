@@ -12,7 +12,9 @@
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/start_ostra.h"
 #include "platform/fakes/fake_clipboard_port.h"
+#include "platform/fakes/fake_drive_probe.h"
 #include "platform/fakes/fake_prompter.h"
+#include "platform/fakes/fake_registry.h"
 #include "platform/fakes/fake_shell_opener.h"
 
 namespace shelltest {
@@ -84,6 +86,8 @@ public:
         services.saving = &saving;
         services.clipboard = &clipboard;
         services.aboutBox = &about;
+        services.registry = &registry;
+        services.drives = &drives;
         services.programFolder = programFolder();
     }
     ~ShellHarness()
@@ -114,6 +118,8 @@ public:
     FakeSaveService saving;
     platform::FakeClipboardPort clipboard;
     RecordingAbout about;
+    platform::FakeRegistry registry;
+    platform::FakeDriveProbe drives;
     ShellServices services;
     StartForms forms;
 };
