@@ -51,6 +51,13 @@ QString resolvePath(const QString& root, const QString& relative)
     return path;
 }
 
+QString createFolderPath(const QString& root, const QString& relative)
+{
+    const QString path = resolvePath(root, relative);
+    if (!QDir().mkpath(path) || !QFileInfo(path).isDir()) return {};
+    return path;
+}
+
 QString shortPath(const QString& path)
 {
     return QFileInfo::exists(path) ? path : QString();

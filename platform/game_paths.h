@@ -14,6 +14,11 @@ namespace platform {
 // dropped; "." and ".." throw std::invalid_argument.
 QString resolvePath(const QString& root, const QString& relative);
 
+// Creates the folder root/relative with every missing parent: folders that exist in
+// other letter case are reused (resolvePath). Answers the folder's path, or "" when
+// it cannot be created or a file stands in its place.
+QString createFolderPath(const QString& root, const QString& relative);
+
 // The short (8.3) form of an existing path; Linux has none, so it is the path
 // itself when it exists, else "".
 QString shortPath(const QString& path);

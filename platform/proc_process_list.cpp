@@ -43,20 +43,20 @@ QString executableName(const QString& processFolder)
 
 }  // namespace
 
-QStringList ProcProcessList::runningNames() const
+std::vector<ProcessEntry> ProcProcessList::snapshot() const
 {
-    QStringList names;
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
+    std::vector<ProcessEntry> entries;
+    const QStringList folders = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : folders) {
         bool isPid = false;
-        entry.toLongLong(&isPid);
+        const qint64 pid = entry.toLongLong(&isPid);
         if (!isPid) continue;
         const QString folder = QStringLiteral("/proc/") + entry;
         if (isZombie(folder)) continue;
-        const QString name = executableName(folder);
-        if (!name.isEmpty()) names << name;
+        QString name = executableName(folder);
+        if (!name.isEmpty()) entries.push_back({pid, std::move(name)});
     }
-    return names;
+    return entries;
 }
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace platform {
 
 class ProcProcessList : public ProcessList {
 public:
-    QStringList runningNames() const override;
+    std::vector<ProcessEntry> snapshot() const override;
 };
 
 }  // namespace platform

@@ -7,13 +7,18 @@
 
 namespace platform {
 
+struct LaunchResult {
+    bool started = false;
+    // The id of the started process; 0 when it did not start.
+    qint64 pid = 0;
+};
+
 class ProgramLauncher {
 public:
     virtual ~ProgramLauncher() = default;
 
-    // Each argument reaches the program as it is, blanks included. True when the
-    // program has started.
-    virtual bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
+    // Each argument reaches the program as it is, blanks included.
+    virtual LaunchResult start(const QString& program, const QStringList& arguments, const QString& workingFolder) = 0;
 };
 
 }  // namespace platform

@@ -1,8 +1,12 @@
 #include "platform/desktop_shell_opener.h"
+#include "platform/detached_program_launcher.h"
 #include "platform/game_paths.h"
+#include "platform/proc_process_list.h"
 #include "platform/qt_prompter.h"
 #include "platform/qt_settings_store.h"
 #include "tessel/create/create_dialog_factory.h"
+#include "tessel/slots/file_slot_catalogue.h"
+#include "tessel/slots/game_archive_setup.h"
 #include "tessel/slots/form1.h"
 
 #include <QApplication>
@@ -13,8 +17,15 @@ int main(int argc, char** argv)
     platform::QtSettingsStore settings(QStringLiteral("ORVN"), QStringLiteral("TKZR"));
     platform::QtPrompter prompter;
     platform::DesktopShellOpener opener;
+    platform::DetachedProgramLauncher launcher;
+    const platform::ProcProcessList processes;
     const tessel::CreateDialogFactory dialogs;
-    tessel::Form1 form({settings, prompter, opener, platform::GamePaths::ofRunningProgram(), dialogs, {}, {}});
+    tessel::Form1 form({settings, prompter, opener, launcher, processes, platform::GamePaths::ofRunningProgram(),
+                        dialogs, {}, {}});
+    tessel::FileSlotCatalogue catalogue(form);
+    form.setCatalogue(catalogue);
+    tessel::GameArchiveSetup setup(form);
+    form.setArchiveSetup(setup);
 
     const tessel::Form1::StartupResult started = form.startup();
     // The event loop has not run yet, so ending it cannot stop the program: return.

@@ -1,11 +1,13 @@
 #pragma once
-// Program launcher that records each start. When given a FakeProcessList, a started
-// program shows in it under its file name until the test ends it.
+// Program launcher that records each start and hands out increasing process ids.
+// When given a FakeProcessList, a started program shows in it under its file name
+// and its id until the test ends it.
 
 #include "platform/fakes/fake_process_list.h"
 #include "platform/program_launcher.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <vector>
 
 namespace platform {
@@ -20,19 +22,24 @@ public:
 
     explicit FakeProgramLauncher(FakeProcessList* processes = nullptr) : processes_(processes) {}
 
-    bool start(const QString& program, const QStringList& arguments, const QString& workingFolder) override
+    LaunchResult start(const QString& program, const QStringList& arguments, const QString& workingFolder) override
     {
         starts.push_back({program, arguments, workingFolder});
-        if (!startSucceeds) return false;
-        if (processes_) processes_->names << QFileInfo(program).fileName();
-        return true;
+        const QString name = QFileInfo(program).fileName();
+        if (!startSucceeds || failingPrograms.contains(name)) return {};
+        const qint64 pid = nextPid_++;
+        if (processes_) processes_->add(pid, name);
+        return {true, pid};
     }
 
     std::vector<Start> starts;
     bool startSucceeds = true;
+    // File names of programs that do not start.
+    QSet<QString> failingPrograms;
 
 private:
     FakeProcessList* processes_;
+    qint64 nextPid_ = 5000;
 };
 
 }  // namespace platform

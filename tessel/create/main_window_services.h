@@ -1,6 +1,7 @@
 #pragma once
 // What a create dialog may ask of the main window: to be shown again when the
-// dialog closes, to refill the dialog's slot list later, and the platform services.
+// dialog closes, to refill the dialog's slot list later, the program's splice queue
+// and the platform services.
 
 namespace platform {
 class GamePaths;
@@ -10,6 +11,8 @@ class ShellOpener;
 }  // namespace platform
 
 namespace tessel {
+
+class SpliceWaiter;
 
 class MainWindowServices {
 public:
@@ -24,6 +27,8 @@ public:
     virtual const platform::GamePaths& gamePaths() const = 0;
     virtual platform::Prompter& prompter() = 0;
     virtual platform::ShellOpener& shellOpener() = 0;
+    // The program's one queue of DDS splices; it outlives every dialog.
+    virtual SpliceWaiter& spliceWaiter() = 0;
 };
 
 }  // namespace tessel

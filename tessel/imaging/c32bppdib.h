@@ -2,6 +2,7 @@
 // tessel's image surface: one picture as 32-bit premultiplied B,G,R,A pixels,
 // bottom-up (memory row 0 is the bottom picture row), rows of exactly 4 x Width bytes.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
@@ -11,12 +12,22 @@
 #include <vector>
 
 #include <QImage>
+#include <QStringList>
 #include <QVariant>
 
 #include "tessel/imaging/pixel_view.h"
 #include "tessel/imaging/reader_slots.h"
+#include "tessel/imaging/std_picture.h"
 
+class QFont;
+class QMimeData;
+class QObject;
 class QPainter;
+class QRegion;
+
+namespace platform {
+class ClipboardPort;
+}
 
 namespace tessel::imaging {
 
@@ -112,6 +123,69 @@ public:
     bool GetOrginalFormat(std::vector<std::uint8_t>& outStream) const;
     void setReaderSlots(ReaderSlots readers) { readers_ = std::move(readers); }
 
+    // Other picture sources. Each answers whether the surface holds a picture afterwards.
+    static platform::ClipboardPort& systemClipboard();
+    bool LoadPicture_ClipBoard(platform::ClipboardPort& clipboard = systemClipboard());
+    // Local files copied to the clipboard; the count.
+    int GetPastedFileNames(QStringList& ListOfFiles, platform::ClipboardPort& clipboard = systemClipboard()) const;
+    // FileIndex 1..FileCount loads that file; 0 only counts.
+    bool LoadPicture_PastedFiles(int FileIndex, int iconCx, int iconCy, bool SaveFormat, int iconBitDepth,
+                                 int& FileCount, platform::ClipboardPort& clipboard = systemClipboard());
+    // The local files of a drop; False without any address.
+    static bool GetDroppedFileNames(const QMimeData* DragDrop_DataObject, QStringList& ListOfFiles);
+    bool LoadPicture_DropedFiles(const QMimeData* DragDrop_DataObject, int FileIndex, int iconCx, int iconCy,
+                                 bool SaveFormat, int iconBitDepth);
+    // ResSection a text: the bytes of ":/<section>/<index>"; a number: the picture kind
+    // 0 bitmap, 1 icon, 2 cursor under ":/BITMAP", ":/ICON", ":/CURSOR". The owner is not read.
+    bool LoadPicture_Resource(int ResIndex, const QVariant& ResSection, const QObject* owner, int iconCx,
+                              int iconCy, std::int64_t streamStart, std::int64_t streamLength, int iconBitDepth);
+    bool LoadPicture_StdPicture(const StdPicture* Picture);
+    bool LoadPicture_ByHandle(const PictureHandle& Handle);
+    bool LoadPicture_FromOrignalFormat(int iconCx, int iconCy, int iconBitDepth);
+    // Rows of width, height, bit depth and colour count (-1 above 8 bits) of the icon
+    // entries of the kept source bytes; the number of rows.
+    int SourceIconSizes(std::vector<std::array<int, 4>>& sizeArray) const;
+
+    // Pixel operations, on the premultiplied pixels. Colours are colour values (red in
+    // the low byte); colour operations leave pixels of alpha 0 alone.
+    bool MakeGrayScale(int Formula);
+    bool MakeLighterDarker(float Percent);
+    bool MakeImageInverse();
+    bool MakeTransparent(std::uint32_t TransparentColor, bool Revert);
+    bool BlendToColor(std::uint32_t BlendColor, int BlendOpacity);
+    // The picture's alpha blurred over a box of 2d + 1 pixels, in the colour, 2d larger
+    // each way; d is held to 0..10. None on an empty surface.
+    std::unique_ptr<c32bppDIB> CreateDropShadow(int blurDepth, std::uint32_t Color) const;
+    bool RenderDropShadow_JIT(QImage* destinationCanvas, int x, int y, int blurDepth, std::uint32_t Color,
+                              int Opacity, float LightAdjustment, c32bppDIB* destHostDIB);
+    // Method bits: 1 left, 2 top, 4 right, 8 bottom (0 = all).
+    bool TrimImage(bool UpdateDIB, int Method, int& left, int& top, int& width, int& height);
+    bool TileImage(QImage& destinationCanvas, int destX, int destY, int destWidth, int destHeight, int TileWidth,
+                   int TileHeight, int ColumnGap, int RowGap, bool StaggerRows, bool FlipAlternateTilesX,
+                   bool FlipAlternateTilesY, int Opacity, int grayScale, float LightAdjustment);
+    // Negative sizes mirror; 0 keeps that side.
+    bool Resize(int newWidth, int newHeight);
+    // Into the target, made when there is none.
+    void CopyImageTo(std::unique_ptr<c32bppDIB>& cDIBclass, int newWidth, int newHeight, bool CopyOriginalFormat);
+    void ScaleImage(int destWidth, int destHeight, int& newWidth, int& newHeight, int ScaleMode) const;
+    bool MirrorImage(bool MirrorAxisX, bool MirrorAxisY);
+    // Exchanges pictures (pixels, size, type, Alpha, kept bytes) with the other surface.
+    void SwapDIBs(c32bppDIB* SwapFromDIB);
+    // The colour value at (x, y) from the top left, or -1 outside (AlphaValue 0 then).
+    std::int32_t GetPixel(int x, int y, int& AlphaValue, bool asPreMultiplied) const;
+    bool SetPixel(int x, int y, std::uint32_t Color, int AlphaValue, bool isPreMultiplied);
+    // Style 0 bounding box, 1 a rectangle a row, 2 a rectangle a run; none for another style.
+    std::optional<QRegion> CreateRegion(int Style, int xOffset, int yOffset) const;
+    bool CreateCheckerBoard(int CheckerSize, std::uint32_t FirstColor, std::uint32_t SecondColor);
+    // Text lines split at CR LF; Alignment 0 left, 2 right, 6 centre. BackColor below 0
+    // gives the text's coverage as alpha. Drawn onto the picture, or the surface takes it.
+    bool DrawText_stdFont(const QFont& theFont, const QString& theText, int Alignment, int destX, int destY,
+                          int destWidth, int destHeight, std::uint32_t ForeColor, std::int32_t BackColor,
+                          int Opacity, int grayScale, float Angle, bool CenterOnDestXY);
+    bool DrawText_hFont(const QFont& theFontHandle, const QString& theText, int Alignment, int destX, int destY,
+                        int destWidth, int destHeight, std::uint32_t ForeColor, std::int32_t BackColor, int Opacity,
+                        int grayScale, float Angle, bool CenterOnDestXY);
+
     std::int32_t CreateGDIplusToken();
     bool DestroyGDIplusToken(std::int32_t token);
 
@@ -180,6 +254,10 @@ private:
     void dropKeptBridge();
     cGDIPlus& bridgeForUse(std::unique_ptr<cGDIPlus>& temporary);
     void endPainter();
+    bool ScaleInto(c32bppDIB& target, int newWidth, int newHeight);
+    bool RenderText(const QFont& font, const QString& text, int Alignment, int destX, int destY, int destWidth,
+                    int destHeight, std::uint32_t ForeColor, std::int32_t BackColor, int Opacity, int grayScale,
+                    float Angle, bool CenterOnDestXY);
 
     QVariant tag_;
     bool highQualityInterpolation_ = false;

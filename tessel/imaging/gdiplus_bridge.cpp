@@ -1,11 +1,11 @@
 #include "tessel/imaging/gdiplus_bridge.h"
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
@@ -13,6 +13,10 @@
 #include "tessel/imaging/capped_image_reader.h"
 #include "tessel/imaging/imaging_environment.h"
 #include "tessel/imaging/mod_parsers.h"
+#include "tessel/imaging/png_chunks.h"
+#include "tessel/imaging/png_parser.h"
+#include "tessel/imaging/qt_bmp_input.h"
+#include "tessel/imaging/zlib_api.h"
 
 namespace tessel::imaging {
 
@@ -51,6 +55,28 @@ std::vector<std::uint8_t> fileHead(const std::filesystem::path& path)
     file.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
     return head;
+}
+
+bool readWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > 0x7FFFFFFF) return false;  // the load sequence's largest file
+    std::ifstream file(path, std::ios::binary);
+    bytes.resize(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    return file.gcount() == static_cast<std::streamsize>(size);
+}
+
+// Qt's PNG reader leaves part of its buffer unset for 16-bit grey and RGB pictures
+// with a transparent colour; the own decoder reads them.
+bool qtLeavesPixelsUnset(std::span<const std::uint8_t> png)
+{
+    // IHDR comes first: its bit depth and colour type stand at 24 and 25.
+    if (png.size() < 26 || png[24] != 16 || (png[25] != png::Grey && png[25] != png::Rgb)) return false;
+    const auto doc = png::readChunks(png, nullptr);
+    return doc && doc->hasHeader && doc->header.bitDepth == 16 &&
+           (doc->header.colorType == png::Grey || doc->header.colorType == png::Rgb) && !doc->transparency.empty();
 }
 
 QImage uprightCopy(const c32bppDIB& host)
@@ -115,18 +141,25 @@ bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::sp
                                   c32bppDIB& surface, std::int32_t token)
 {
     if (!tokenForUse(token)) return false;
-    QImage image;
+    std::vector<std::uint8_t> fileBytes;
     if (fileName && !fileName->empty()) {
-        const QByteArray format = acceptedFormat(fileHead(*fileName));
-        if (format.isEmpty()) return false;
-        QFile file(QString::fromStdString(fileName->string()));
-        if (!file.open(QIODevice::ReadOnly)) return false;
-        image = readCappedImage(file, format);
-    } else {
-        const QByteArray format = acceptedFormat(bytes);
-        if (format.isEmpty()) return false;
-        image = readCappedImage(bytes, format);
+        if (acceptedFormat(fileHead(*fileName)).isEmpty() || !readWholeFile(*fileName, fileBytes)) return false;
+        bytes = fileBytes;
     }
+    const QByteArray format = acceptedFormat(bytes);
+    if (format.isEmpty()) return false;
+    if (format == "png" && qtLeavesPixelsUnset(bytes)) {
+        // Decoded aside, so that a failure leaves the surface untouched.
+        auto zlib = ZlibApi::find("uncompress");
+        c32bppDIB own;
+        if (!cPNGparser::decode(bytes, own, zlib ? &*zlib : nullptr) || !surface.InitializeDIB(own.Width(), own.Height()))
+            return false;
+        std::memcpy(surface.BitsPointer(), own.BitsPointer(), std::size_t(own.scanWidth()) * own.Height());
+        surface.setAlpha(own.Alpha());
+        surface.setImageType(c32bppDIB::imgPNG);
+        return true;
+    }
+    QImage image = format == "bmp" ? readCappedBmp(bytes) : readCappedImage(bytes, format);
     if (image.isNull()) return false;
 
     image.convertTo(QImage::Format_ARGB32);

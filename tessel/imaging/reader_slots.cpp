@@ -1,6 +1,7 @@
 #include "tessel/imaging/reader_slots.h"
 
 #include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/ico_parser.h"
 #include "tessel/imaging/png_parser.h"
 #include "tessel/imaging/tga_parser.h"
 
@@ -10,6 +11,7 @@ ReaderSlots defaultReaderSlots()
 {
     ReaderSlots readers;
     readers.png = &readPngSlot;
+    readers.ico = &readIcoSlot;
     readers.bmp = [](const ReaderInput& in, c32bppDIB& surface) {
         return cBMPparser::LoadStream(in.bytes, surface, in.start, in.length) ? ReadResult::Loaded
                                                                               : ReadResult::NotMine;

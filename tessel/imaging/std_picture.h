@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <variant>
 
 #include <QImage>
 #include <QSize>
@@ -22,6 +23,23 @@ struct StdPicture {
 struct PlatformBitmap {
     QImage image;
 };
+
+// An icon or cursor handed over by handle: a colour image (ARGB32, straight; null for
+// a monochrome icon) and its AND mask (Format_Mono, 1 = transparent; for a monochrome
+// icon of double height, the AND half on top of the XOR half).
+struct PlatformIcon {
+    bool isCursor = false;
+    QImage colour;
+    QImage mask;
+
+    // The icon a picture makes: with partial alpha the colour keeps its alpha; with
+    // only 0 and 255 the colour's alpha bytes are 0 and the mask (alpha == 0) decides,
+    // as for a classic icon.
+    static PlatformIcon fromImage(const QImage& image, bool isCursor);
+};
+
+// A picture handle: none (handle 0), a bitmap or an icon.
+using PictureHandle = std::variant<std::monostate, PlatformBitmap, PlatformIcon>;
 
 // None for every other format: PNG, TIFF and TGA never decode here, whatever
 // image plugins are installed.

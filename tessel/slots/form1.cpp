@@ -7,6 +7,7 @@
 #include "tessel/slots/image_button.h"
 #include "tessel/slots/link_label.h"
 #include "tessel/slots/skip_on_error.h"
+#include "tessel/slots/splice_waiter.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -21,7 +22,8 @@ enum SlotButtonRole { SwitchRole = 1, CreateRole, MakeZipRole, RefreshRole, Fold
 
 }  // namespace
 
-Form1::Form1(Form1Environment environment) : env_(std::move(environment))
+Form1::Form1(Form1Environment environment)
+    : env_(std::move(environment)), spliceWaiter_(std::make_unique<SpliceWaiter>(env_.processes, this))
 {
     if (!env_.endProgram) env_.endProgram = [](int exitCode) { QCoreApplication::exit(exitCode); };
     if (!env_.startWindowDrag) {

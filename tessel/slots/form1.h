@@ -27,6 +27,11 @@ class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 
+namespace platform {
+class ProcessList;
+class ProgramLauncher;
+}  // namespace platform
+
 namespace tessel::imaging {
 class c32bppDIB;
 }
@@ -37,11 +42,14 @@ class CreateDialogFactory;
 class ImageButton;
 class LinkLabel;
 class PictureBox;
+class SpliceWaiter;
 
 struct Form1Environment {
     platform::SettingsStore& settings;
     platform::Prompter& prompter;
     platform::ShellOpener& opener;
+    platform::ProgramLauncher& launcher;
+    const platform::ProcessList& processes;
     platform::GamePaths paths;
     const CreateDialogFactory& dialogs;
     // Ends the event loop with the exit code.
@@ -90,6 +98,9 @@ public:
     const platform::GamePaths& gamePaths() const override { return env_.paths; }
     platform::Prompter& prompter() override { return env_.prompter; }
     platform::ShellOpener& shellOpener() override { return env_.opener; }
+    SpliceWaiter& spliceWaiter() override { return *spliceWaiter_; }
+    platform::ProgramLauncher& launcher() { return env_.launcher; }
+    const platform::ProcessList& processes() const { return env_.processes; }
 
     // Slot n's controls, n from 1.
     QComboBox* CB(int n) const { return slots_.at(n - 1).list; }
@@ -158,6 +169,7 @@ private:
     SwitchEngine* switches_ = &defaultSwitches_;
 
     std::shared_ptr<imaging::c32bppDIB> surface_;
+    std::unique_ptr<SpliceWaiter> spliceWaiter_;
     std::array<SlotControls, SlotCount> slots_;
     std::array<QPointer<QWidget>, SlotCount> dialogs_;
     std::map<int, ImageButton*> FBU_;

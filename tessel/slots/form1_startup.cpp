@@ -4,12 +4,12 @@
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
 #include "tessel/slots/editor_program.h"
+#include "tessel/slots/present_file.h"
 #include "tessel/slots/skip_on_error.h"
 #include "tessel/slots/window_surface.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QTimer>
 #include <optional>
 
@@ -47,12 +47,6 @@ QStringList requiredProgramFiles()
 
 const QStringList requiredGameFiles{QStringLiteral("golaz09.exe"), QStringLiteral("data\\zdata_02.big"),
                                     QStringLiteral("data\\golaz.fat")};
-
-bool isPresentFile(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && !info.isHidden();
-}
 
 }  // namespace
 

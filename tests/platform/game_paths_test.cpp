@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,18 @@ TEST_F(Resolver, GamePathsResolveUnderProgramFolderAndGameRoot)
     const platform::GamePaths paths(root.filePath("Tesselkit"));
     EXPECT_EQ(paths.inGameRoot("DATA\\BESCENE.CS"), at("data/bescene.cs"));
     EXPECT_EQ(paths.inProgramFolder("\\CROWDS\\"), at("Tesselkit/Crowds"));
+}
+
+TEST_F(Resolver, CreateFolderPathReusesFoldersInOtherCaseAndMakesTheRest)
+{
+    EXPECT_EQ(platform::createFolderPath(root.path(), "DATA\\GUI\\popups"), at("data/gui/POPUPS"));
+    const QString made = platform::createFolderPath(root.path() + '/', "Data\\Gui\\New\\Deeper");
+    EXPECT_EQ(made, at("data/gui/New/Deeper"));
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_FALSE(QFileInfo::exists(at("Data")));
+    // A file where a folder must go
+    EXPECT_EQ(platform::createFolderPath(root.path(), "data\\bescene.cs\\x"), QString());
+    EXPECT_EQ(platform::createFolderPath(root.path(), "data\\bescene.cs"), QString());
 }
 
 TEST(ShortPath, IsThePathWhenItExistsElseEmpty)

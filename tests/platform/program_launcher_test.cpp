@@ -85,11 +85,24 @@ protected:
 TEST_F(Launcher, DetachedToolShowsInProcessListWhileRunningAndLeavesNoZombie)
 {
     const QString tool = installStandIn(dir, "gfxpak.exe");
-    ASSERT_TRUE(launcher.start(tool, {"-d", "zdata_02.big"}, dir.path()));
+    ASSERT_TRUE(launcher.start(tool, {"-d", "zdata_02.big"}, dir.path()).started);
     EXPECT_TRUE(waitFor([] { return isRunning("gfxpak.exe"); }));
     EXPECT_TRUE(waitFor([] { return !isRunning("gfxpak.exe"); }));
     EXPECT_EQ(zombieChildren(), 0);
     EXPECT_EQ(logLines(log), QStringList{"gfxpak.exe\t" + dir.path() + "\t-d\tzdata_02.big"});
+}
+
+TEST_F(Launcher, StartedPidShowsInSnapshotUnderTheToolsName)
+{
+    const QString tool = installStandIn(dir, "dxt.exe");
+    const platform::LaunchResult launched = launcher.start(tool, {}, dir.path());
+    ASSERT_TRUE(launched.started);
+    EXPECT_GT(launched.pid, 0);
+    EXPECT_TRUE(waitFor([&] {
+        for (const platform::ProcessEntry& entry : platform::ProcProcessList().snapshot())
+            if (entry.pid == launched.pid) return entry.name == "dxt.exe";
+        return false;
+    }));
 }
 
 TEST_F(Launcher, ArgumentsWithBlanksArriveIntact)
@@ -98,7 +111,7 @@ TEST_F(Launcher, ArgumentsWithBlanksArriveIntact)
     const QString folder = dir.filePath("work folder");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString tool = installStandIn(dir, "fs1.exe");
-    ASSERT_TRUE(launcher.start(tool, {"-fix", "/games/Golaz 09/data/", "", " two  blanks ", "a\"b'c"}, folder));
+    ASSERT_TRUE(launcher.start(tool, {"-fix", "/games/Golaz 09/data/", "", " two  blanks ", "a\"b'c"}, folder).started);
     ASSERT_TRUE(waitFor([&] { return !logLines(log).isEmpty(); }));
     EXPECT_EQ(logLines(log),
               QStringList{"fs1.exe\t" + folder + "\t-fix\t/games/Golaz 09/data/\t\t two  blanks \ta\"b'c"});
@@ -110,7 +123,7 @@ TEST_F(Launcher, LongNamesAreListedWholeBeyondTheCommCut)
     for (const QString& name : {QStringLiteral("a_rather_long_tool_name.exe"), QStringLiteral("\u00e9t\u00e9_\u00e0_\u00e9t\u00e9_\u00e0_\u00e9t\u00e9.exe")}) {
         SCOPED_TRACE(name.toStdString());
         const QString tool = installStandIn(dir, name);
-        ASSERT_TRUE(launcher.start(tool, {}, dir.path()));
+        ASSERT_TRUE(launcher.start(tool, {}, dir.path()).started);
         EXPECT_TRUE(waitFor([&] { return isRunning(name); }));
         EXPECT_TRUE(waitFor([&] { return !isRunning(name); }));
     }
@@ -129,11 +142,11 @@ TEST_F(Launcher, RefusesWhatCannotStart)
     windowsProgram.close();
     windowsProgram.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
 
-    EXPECT_FALSE(launcher.start(dir.filePath("missing.exe"), {}, dir.path()));
-    EXPECT_FALSE(launcher.start(plain.fileName(), {}, dir.path()));
-    EXPECT_FALSE(launcher.start(tool, {}, dir.filePath("no such folder")));
+    EXPECT_FALSE(launcher.start(dir.filePath("missing.exe"), {}, dir.path()).started);
+    EXPECT_FALSE(launcher.start(plain.fileName(), {}, dir.path()).started);
+    EXPECT_FALSE(launcher.start(tool, {}, dir.filePath("no such folder")).started);
     if (QStandardPaths::findExecutable("wine").isEmpty()) {
-        EXPECT_FALSE(launcher.start(windowsProgram.fileName(), {}, dir.path()));
+        EXPECT_FALSE(launcher.start(windowsProgram.fileName(), {}, dir.path()).started);
     }
     QThread::msleep(50);
     EXPECT_TRUE(logLines(log).isEmpty());

@@ -3,8 +3,10 @@
 #include "tools/demo_game/stand_in_log.h"
 
 #include "platform/detached_program_launcher.h"
+#include "platform/proc_process_list.h"
 #include "support/test_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -165,7 +167,7 @@ TEST_F(DemoGame, StandInToolsLogTheirRuns)
     qputenv("STANDIN_LOG", log.toLocal8Bit());
     qputenv("STANDIN_SLEEP_MS", "0");
     const QStringList arguments = {"-p", "/a path/zdata_48.big", "tab\there", "line\nbreak", "back\\slash", ""};
-    ASSERT_TRUE(platform::DetachedProgramLauncher().start(program("gfxpak.exe"), arguments, program("Sky/Clear Sky")));
+    ASSERT_TRUE(platform::DetachedProgramLauncher().start(program("gfxpak.exe"), arguments, program("Sky/Clear Sky")).started);
     QElapsedTimer timer;
     timer.start();
     while (demo::readStandInLog(log).empty() && timer.elapsed() < 10000) QThread::msleep(15);
@@ -177,6 +179,62 @@ TEST_F(DemoGame, StandInToolsLogTheirRuns)
     EXPECT_EQ(runs[0].name, "gfxpak.exe");
     EXPECT_EQ(runs[0].workingFolder, program("Sky/Clear Sky"));
     EXPECT_EQ(runs[0].arguments, arguments);
+}
+
+// Starts the program and waits until its process has ended.
+bool runToEnd(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    const platform::LaunchResult launched = platform::DetachedProgramLauncher().start(program, arguments, folder);
+    if (!launched.started) return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+        const auto processes = platform::ProcProcessList().snapshot();
+        if (std::none_of(processes.begin(), processes.end(), [&](const auto& p) { return p.pid == launched.pid; }))
+            return true;
+        QThread::msleep(15);
+    }
+    return false;
+}
+
+TEST_F(DemoGame, StandInConverterWritesTheDdsAndArchiveToolRemovesEntries)
+{
+    QTemporaryDir work;
+    qputenv("STANDIN_LOG", work.filePath("tools.log").toLocal8Bit());
+    qputenv("STANDIN_SLEEP_MS", "0");
+    const QByteArray png = testsupport::readFile(program("Nets/Red Net.png"));
+    QFile::copy(program("Nets/Red Net.png"), work.filePath("net.png"));
+    QFile::copy(at("data/zdata_02.big"), work.filePath("zdata_02.big"));
+    QFile::copy(at("data/zdata_02.big"), work.filePath("kept.big"));
+
+    qputenv("STANDIN_DXT_OUTPUT", "0");
+    ASSERT_TRUE(runToEnd(program("dxt.exe"), {"-file", "net.png", "-u4444"}, work.path()));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath("net.dds")));
+    qunsetenv("STANDIN_DXT_OUTPUT");
+    ASSERT_TRUE(runToEnd(program("dxt.exe"), {"-file", "net.png", "-u4444"}, work.path()));
+    QByteArray counting;
+    for (int i = 0; i < 512; ++i) counting += static_cast<char>(i & 0xFF);
+    EXPECT_EQ(testsupport::readFile(work.filePath("net.dds")),
+              QByteArray("DDS \x7C\0\0\0", 8) + QByteArray(120, '\0') + png + counting);
+
+    ASSERT_TRUE(runToEnd(program("gfxpak.exe"), {"-d", "zdata_02.big", demo::kSceneEntryName}, work.path()));
+    EXPECT_EQ(bigEntryNames(testsupport::readFile(work.filePath("zdata_02.big"))),
+              (QStringList{"D:/GOLAZ/pc/obj/compressed/t203__10_10.fsh", "D:/GOLAZ/pc/obj/compressed/m200__10.o"}));
+    qputenv("STANDIN_GFXPAK_EDIT", "0");
+    ASSERT_TRUE(runToEnd(program("gfxpak.exe"), {"-d", "kept.big", demo::kSceneEntryName}, work.path()));
+    qunsetenv("STANDIN_GFXPAK_EDIT");
+    EXPECT_EQ(testsupport::readFile(work.filePath("kept.big")), testsupport::readFile(at("data/zdata_02.big")));
+    qunsetenv("STANDIN_LOG");
+    qunsetenv("STANDIN_SLEEP_MS");
+}
+
+TEST_F(DemoGame, OldConverterOutputIsDatedADayBackAndOneAdboardHasATransparentArea)
+{
+    EXPECT_LT(QFileInfo(program("tmo.dds")).lastModified(), QDateTime::currentDateTime().addSecs(-3600));
+    const QImage glass(program("ADB/Glass Boards/1.png"));
+    ASSERT_FALSE(glass.isNull());
+    EXPECT_EQ(qAlpha(glass.pixel(glass.width() - 1, 0)), 0);
+    EXPECT_EQ(qAlpha(glass.pixel(0, glass.height() / 2)), 255);
 }
 
 TEST_F(DemoGame, ProgramsOnlyRefreshLeavesTheRestAlone)

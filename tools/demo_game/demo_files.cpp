@@ -1,6 +1,7 @@
 #include "tools/demo_game/demo_files.h"
 
 #include "common/byte_writer.h"
+#include "tools/bigf/bigf_layout.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -70,26 +71,12 @@ const std::vector<ScenePatchSite>& scenePatchSites()
 
 QByteArray bigArchive(const std::vector<ArchiveEntry>& entries)
 {
-    std::uint32_t directoryLength = 0;
-    for (const auto& [name, data] : entries) directoryLength += 8 + static_cast<std::uint32_t>(name.size()) + 1;
-    const std::uint32_t headerLength = 16 + directoryLength;
-
-    common::ByteWriter out;
-    out.append(bytesOf("BIGF"));
-    out.u32be(0);  // archive size, patched below
-    out.u32be(static_cast<std::uint32_t>(entries.size()));
-    out.u32be(headerLength);
-    std::uint32_t offset = headerLength;
+    std::vector<bigf::Entry> layout;
     for (const auto& [name, data] : entries) {
-        out.u32be(offset);
-        out.u32be(static_cast<std::uint32_t>(data.size()));
-        out.append(bytesOf(name));
-        out.u8(0);
-        offset += static_cast<std::uint32_t>(data.size());
+        const auto bytes = bytesOf(data);
+        layout.push_back({name.toStdString(), {bytes.begin(), bytes.end()}});
     }
-    for (const auto& entry : entries) out.append(bytesOf(entry.second));
-    out.patchU32be(4, static_cast<std::uint32_t>(out.size()));
-    return toByteArray(out.bytes());
+    return toByteArray(bigf::build(layout));
 }
 
 QByteArray sceneFile()

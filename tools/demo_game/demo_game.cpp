@@ -3,6 +3,7 @@
 #include "platform/file_replacement.h"
 #include "tools/demo_game/demo_files.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +44,15 @@ QByteArray jpeg(int width, int height, const QColor& colour, const QString& labe
 QByteArray png(int width, int height, const QColor& colour, const QString& label)
 {
     return encodedImage(colourCard(width, height, colour, label), "PNG");
+}
+
+// The right half fully transparent.
+QImage withTransparentHalf(QImage image)
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = image.width() / 2; x < image.width(); ++x) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return image;
 }
 
 QByteArray textFile(const QString& title)
@@ -93,7 +103,13 @@ public:
         };
         for (const auto& [name, colour] : fshTemplates)
             writeFile(programFolder_ + u'/' + name, shpiImage(colourCard(32, 32, colour, {})));
-        writeFile(programFolder_ + QStringLiteral("/tmo.dds"), ddsImage(colourCard(32, 32, QColor(40, 150, 40), {})));
+        // Dated a day back: the converter's output of an earlier run, never fresh.
+        const QString oldDds = programFolder_ + QStringLiteral("/tmo.dds");
+        writeFile(oldDds, ddsImage(colourCard(32, 32, QColor(40, 150, 40), {})));
+        QFile dated(oldDds);
+        if (!dated.open(QIODevice::ReadWrite) ||
+            !dated.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime))
+            throw LayoutError("cannot date " + oldDds.toStdString());
     }
 
     void sampleSets()
@@ -111,6 +127,9 @@ public:
 
         folderSet("ADB", "Sponsors A", boards("Sponsors A", QColor(230, 120, 0)), QColor(230, 120, 0));
         folderSet("ADB", "Sponsors B", boards("Sponsors B", QColor(0, 120, 200)), QColor(0, 120, 200));
+        Files glass = boards("Glass Boards", QColor(150, 40, 160));
+        glass[0].second = encodedImage(withTransparentHalf(colourCard(512, 128, QColor(150, 40, 160), "Glass")), "PNG");
+        folderSet("ADB", "Glass Boards", glass, QColor(150, 40, 160));
 
         flatSet("T DE", "Fine Grass", ".png", png(512, 512, QColor(50, 160, 50), "Fine Grass"), true);
         flatSet("T DE", "Dry Grass", ".png", png(512, 512, QColor(160, 150, 60), "Dry Grass"), false);

@@ -24,7 +24,9 @@ inline constexpr std::uint32_t kBiBitfields = 3;
 
 // Reads headers of 12, 40, 52, 56, 108 and 124 bytes; uncompressed 1, 4, 8,
 // 16 (-> pf15), 24 and 32 bits; bit fields 5-5-5 (-> pf15), 5-6-5 (-> pf16) and
-// 8-8-8 at 32 bits; RLE8 and RLE4 (clipped to the picture); top-down files.
+// 8-8-8 at 32 bits, any other contiguous fields of up to 8 bits at 16 or 32 bits
+// (-> pf24, each field shifted up to 8 bits); RLE8 and RLE4 (clipped to the
+// picture); top-down files.
 // Throws EInvalidGraphic on anything else, OstraLimitError beyond the size cap.
 Bitmap loadBmp(std::span<const std::uint8_t> file);
 

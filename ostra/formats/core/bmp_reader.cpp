@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
+#include "common/bmp_rle.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/errors.h"
@@ -70,6 +72,22 @@ bool masksAre(const BmpHeader& h, std::uint32_t r, std::uint32_t g, std::uint32_
     return h.masks[0] == r && h.masks[1] == g && h.masks[2] == b;
 }
 
+// Masks at 16 or 32 bits that are contiguous, at most 8 bits each, inside the
+// pixel and apart from each other.
+bool hasShiftableFields(const BmpHeader& h)
+{
+    if (h.bits != 16 && h.bits != 32) return false;
+    const std::uint64_t pixelBits = (std::uint64_t(1) << h.bits) - 1;
+    std::uint32_t seen = 0;
+    for (const std::uint32_t mask : h.masks) {
+        if (mask == 0 || (mask & ~pixelBits) != 0 || (mask & seen) != 0 || std::popcount(mask) > 8) return false;
+        const std::uint32_t run = mask >> std::countr_zero(mask);
+        if ((run & (run + 1)) != 0) return false;  // not contiguous
+        seen |= mask;
+    }
+    return true;
+}
+
 PixelFormat formatOf(const BmpHeader& h)
 {
     switch (h.compression) {
@@ -93,15 +111,34 @@ PixelFormat formatOf(const BmpHeader& h)
         if (h.bits == 16 && masksAre(h, 0x7C00, 0x03E0, 0x001F)) return PixelFormat::pf15;
         if (h.bits == 16 && masksAre(h, 0xF800, 0x07E0, 0x001F)) return PixelFormat::pf16;
         if (h.bits == 32 && masksAre(h, 0xFF0000, 0x00FF00, 0x0000FF)) return PixelFormat::pf32;
+        // Any other layout is widened to 8 bits a channel.
+        if (hasShiftableFields(h)) return PixelFormat::pf24;
         break;
     }
     invalid();
 }
 
+// One channel of a bit-field pixel: where it stands and how far it moves up to 8 bits.
+struct Field {
+    std::uint32_t mask;
+    int shift;
+    int widen;
+};
+
+Field fieldOf(std::uint32_t mask)
+{
+    const int shift = std::countr_zero(mask);
+    return {mask, shift, 8 - std::popcount(mask)};
+}
+
 ColorTable readColorTable(ByteReader& in, const BmpHeader& h)
 {
     const std::uint32_t fullTable = 1u << h.bits;
-    const std::uint32_t count = h.colorsUsed == 0 ? fullTable : std::min(h.colorsUsed, fullTable);
+    std::uint32_t count = h.colorsUsed == 0 ? fullTable : std::min(h.colorsUsed, fullTable);
+    // A table cut short by the pixel data holds only the entries before it.
+    const std::size_t entryBytes = h.coreHeader ? 3 : 4;
+    if (h.pixelOffset > h.tableOffset)
+        count = static_cast<std::uint32_t>(std::min<std::size_t>(count, (h.pixelOffset - h.tableOffset) / entryBytes));
     in.seek(h.tableOffset);
     ColorTable table(count);
     for (auto& entry : table) {
@@ -123,62 +160,39 @@ void readUncompressedRows(ByteReader& in, const BmpHeader& h, Bitmap& bitmap)
     }
 }
 
-// Decodes RLE8 or RLE4 into the (zeroed) bitmap. Pixels outside the picture are
-// dropped; data that ends without an end-of-bitmap mark ends the picture.
-class RleDecoder {
-public:
-    RleDecoder(const BmpHeader& h, Bitmap& bitmap) : header_(h), bitmap_(bitmap), fourBit_(h.bits == 4) {}
-
-    void decode(ByteReader& in)
-    {
-        in.seek(header_.pixelOffset);
-        while (row_ < bitmap_.height() && in.canRead(2)) {
-            const std::uint8_t count = in.u8();
-            const std::uint8_t value = in.u8();
-            if (count > 0) {
-                for (int i = 0; i < count; ++i) put(fourBit_ ? ((i & 1) ? value & 0x0F : value >> 4) : value);
-                continue;
-            }
-            switch (value) {
-            case 0:  // end of line
-                x_ = 0;
-                ++row_;
-                break;
-            case 1: return;  // end of bitmap
-            case 2:          // delta
-                if (!in.canRead(2)) return;
-                x_ += in.u8();
-                row_ += in.u8();
-                break;
-            default: {  // absolute run of `value` pixels, padded to a 16-bit boundary
-                const std::size_t bytes = fourBit_ ? (value + 1u) / 2 : value;
-                if (!in.canRead(bytes + (bytes & 1))) return;
-                const auto run = in.bytes(bytes + (bytes & 1));
-                for (int i = 0; i < value; ++i) put(fourBit_ ? ((i & 1) ? run[i / 2] & 0x0F : run[i / 2] >> 4) : run[i]);
-            }
-            }
+// Bit-field pixels of any other layout into B, G, R bytes.
+void readShiftedFields(ByteReader& in, const BmpHeader& h, Bitmap& bitmap)
+{
+    const Field fields[3] = {fieldOf(h.masks[2]), fieldOf(h.masks[1]), fieldOf(h.masks[0])};  // B, G, R
+    const std::size_t pixelBytes = static_cast<std::size_t>(h.bits / 8);
+    const std::size_t sourceStride = (static_cast<std::size_t>(bitmap.width()) * pixelBytes + 3) / 4 * 4;
+    in.seek(h.pixelOffset);
+    for (int row = 0; row < bitmap.height(); ++row) {
+        const auto source = in.bytes(sourceStride);
+        std::uint8_t* line = bitmap.scanLine(h.topDown ? row : bitmap.height() - 1 - row);
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const std::uint8_t* p = source.data() + x * pixelBytes;
+            const std::uint32_t value = pixelBytes == 2 ? std::uint32_t(p[0] | p[1] << 8)
+                                                        : std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
+            for (int c = 0; c < 3; ++c)
+                line[3 * x + c] = static_cast<std::uint8_t>(((value & fields[c].mask) >> fields[c].shift) << fields[c].widen);
         }
     }
+}
 
-private:
-    void put(int index)
-    {
-        if (x_ < bitmap_.width() && row_ < bitmap_.height()) {
-            const int y = header_.topDown ? static_cast<int>(row_) : bitmap_.height() - 1 - static_cast<int>(row_);
-            std::uint8_t* line = bitmap_.scanLine(y);
-            const auto x = static_cast<std::size_t>(x_);
-            if (fourBit_) line[x / 2] |= static_cast<std::uint8_t>((x & 1) ? index : index << 4);
-            else line[x] = static_cast<std::uint8_t>(index);
-        }
-        ++x_;
-    }
-
-    const BmpHeader& header_;
-    Bitmap& bitmap_;
-    bool fourBit_;
-    std::int64_t x_ = 0;
-    std::int64_t row_ = 0;
-};
+// Expands RLE8 or RLE4 into the zeroed bitmap: skipped pixels keep index 0.
+void decodeRunLength(std::span<const std::uint8_t> file, const BmpHeader& h, Bitmap& bitmap)
+{
+    const bool fourBit = h.bits == 4;
+    common::expandBmpRle(file.subspan(h.pixelOffset), fourBit, bitmap.width(), bitmap.height(),
+                         [&](std::int64_t x, std::int64_t row, int index) {
+                             const int y = h.topDown ? static_cast<int>(row) : bitmap.height() - 1 - static_cast<int>(row);
+                             std::uint8_t* line = bitmap.scanLine(y);
+                             const auto at = static_cast<std::size_t>(x);
+                             if (fourBit) line[at / 2] |= static_cast<std::uint8_t>((at & 1) ? index : index << 4);
+                             else line[at] = static_cast<std::uint8_t>(index);
+                         });
+}
 
 }  // namespace
 
@@ -188,14 +202,16 @@ Bitmap loadBmp(std::span<const std::uint8_t> file)
         ByteReader in(file);
         const BmpHeader header = readHeader(in);
         const PixelFormat format = formatOf(header);
-        const std::size_t imageBytes = checkedImageSize(header.width, header.height, storageBits(format));
+        const bool shiftedFields = header.compression == kBiBitfields && format == PixelFormat::pf24;
+        checkedImageSize(header.width, header.height, storageBits(format));
         const bool runLength = header.compression == kBiRle8 || header.compression == kBiRle4;
         // Refuse short uncompressed data before allocating the picture.
         in.seek(header.pixelOffset);
-        if (!runLength && !in.canRead(imageBytes)) invalid();
+        if (!runLength && !in.canRead(checkedImageSize(header.width, header.height, header.bits))) invalid();
         Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height), format);
         if (isIndexed(format)) bitmap.setColorTable(readColorTable(in, header));
-        if (runLength) RleDecoder(header, bitmap).decode(in);
+        if (runLength) decodeRunLength(file, header, bitmap);
+        else if (shiftedFields) readShiftedFields(in, header, bitmap);
         else readUncompressedRows(in, header, bitmap);
         return bitmap;
     } catch (const OstraFormatError&) {

@@ -10,6 +10,7 @@
 #include "ostra/formats/qt/event_pump.h"
 #include "ostra/formats/qt/print_bitmap.h"
 #include "ostra/formats/qt/qimage_view.h"
+#include "bmp_fixture.h"
 #include "random_bitmap.h"
 
 using namespace ostra;
@@ -144,6 +145,52 @@ TEST(QImageViewTest, QtsBmpReaderAgreesWithOurFiles)
                 }
             }
         }
+    }
+}
+
+TEST(QImageViewTest, BitFieldsOfAnyLayoutReadLikeQt)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t bits;
+        std::vector<std::uint32_t> masks;  // red, green, blue
+        std::uint32_t headerBytes;
+    };
+    const Case cases[] = {
+        {"32-bit, fields spread", 32, {0xFF000000, 0x00000FF0, 0x00FF0000}, 40},
+        {"32-bit, RGB order", 32, {0x000000FF, 0x0000FF00, 0x00FF0000}, 40},
+        {"32-bit, 6 bits each", 32, {0x00FC0000, 0x00003F00, 0x0000003F}, 108},
+        {"16-bit 4-4-4", 16, {0x0F00, 0x00F0, 0x000F}, 40},
+        {"16-bit 3-3-2 high", 16, {0xE000, 0x1C00, 0x0300}, 40},
+    };
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ostratest::BmpFixture file{.headerBytes = c.headerBytes, .width = 3, .height = -2, .bits = c.bits,
+                                   .compression = 3, .masks = c.masks};
+        const std::size_t stride = (3u * c.bits / 8 + 3) / 4 * 4;
+        for (std::size_t i = 0; i < stride * 2; ++i) file.pixels.push_back(static_cast<std::uint8_t>(rng()));
+        const ostratest::Bytes bytes = file.build();
+        const Bitmap bitmap = loadBmp(bytes);
+        ASSERT_EQ(bitmap.format(), PixelFormat::pf24);
+        const QImage qt = QImage::fromData(bytes.data(), static_cast<int>(bytes.size()), "BMP")
+                              .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(qt.size(), QSize(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const std::uint8_t* p = bitmap.scanLine(y) + 3 * x;
+                const QRgb expected = qt.pixel(x, y);
+                EXPECT_EQ(qRgb(p[2], p[1], p[0]), qRgb(qRed(expected), qGreen(expected), qBlue(expected)))
+                    << x << "," << y;
+            }
+    }
+    // The usual layouts keep their raw storage.
+    const std::pair<std::vector<std::uint32_t>, PixelFormat> usual[] = {
+        {{0x7C00, 0x03E0, 0x001F}, PixelFormat::pf15}, {{0xF800, 0x07E0, 0x001F}, PixelFormat::pf16}};
+    for (const auto& [masks, format] : usual) {
+        const ostratest::BmpFixture file{.width = 2, .height = 1, .bits = 16, .compression = 3, .masks = masks,
+                                         .pixels = {1, 2, 3, 4}};
+        EXPECT_EQ(loadBmp(file.build()).format(), format);
     }
 }
 

@@ -3,61 +3,16 @@
 #include "common/byte_writer.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/errors.h"
+#include "bmp_fixture.h"
 #include "random_bitmap.h"
 #include "support/hostile_input.h"
 
 using namespace ostra;
 using Bytes = std::vector<std::uint8_t>;
 using ostratest::randomBitmap;
+using ostratest::BmpFixture;
 
 namespace {
-
-// Hand-made BMP files with any header size, independent of our writer.
-struct BmpFixture {
-    std::uint32_t headerBytes = 40;
-    std::int32_t width = 2;
-    std::int32_t height = 2;
-    std::uint16_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks = {};  // bit fields: after a 40-byte header, inside longer ones
-    Bytes table = {};                  // raw entries, 3 or 4 bytes each
-    Bytes pixels = {};
-
-    Bytes build() const
-    {
-        const std::size_t maskTail = headerBytes == 40 ? masks.size() * 4 : 0;
-        const auto offset = static_cast<std::uint32_t>(14 + headerBytes + maskTail + table.size());
-        common::ByteWriter out;
-        out.u8('B');
-        out.u8('M');
-        out.u32le(static_cast<std::uint32_t>(offset + pixels.size()));
-        out.u32le(0);
-        out.u32le(offset);
-        out.u32le(headerBytes);
-        if (headerBytes == 12) {
-            out.u16le(static_cast<std::uint16_t>(width));
-            out.u16le(static_cast<std::uint16_t>(height));
-            out.u16le(1);
-            out.u16le(bits);
-        } else {
-            out.u32le(static_cast<std::uint32_t>(width));
-            out.u32le(static_cast<std::uint32_t>(height));
-            out.u16le(1);
-            out.u16le(bits);
-            out.u32le(compression);
-            out.u32le(static_cast<std::uint32_t>(pixels.size()));
-            out.zeros(8);
-            out.u32le(colorsUsed);
-            out.u32le(0);
-            for (auto mask : masks) out.u32le(mask);
-            if (headerBytes > 40) out.zeros(headerBytes - 40 - masks.size() * 4);
-        }
-        out.append(table);
-        out.append(pixels);
-        return out.bytes();
-    }
-};
 
 std::uint16_t wordAt(const Bitmap& bitmap, int x, int y)
 {
@@ -264,7 +219,11 @@ TEST(BmpTest, UnsupportedOrBrokenFilesAreRefused)
         {"2 bits", variant([](BmpFixture& f) { f.bits = 2; })},
         {"RLE8 at 4 bits", variant([](BmpFixture& f) { f.bits = 4, f.compression = 1; })},
         {"RLE4 at 8 bits", variant([](BmpFixture& f) { f.bits = 8, f.compression = 2; })},
-        {"other masks", variant([](BmpFixture& f) { f.bits = 16, f.compression = 3, f.masks = {0xF00, 0xF0, 0xF}; })},
+        {"mask not contiguous", variant([](BmpFixture& f) { f.bits = 16, f.compression = 3, f.masks = {0x7C00, 0x03E0, 0x001D}; })},
+        {"empty mask", variant([](BmpFixture& f) { f.bits = 16, f.compression = 3, f.masks = {0x7C00, 0x03E0, 0}; })},
+        {"overlapping masks", variant([](BmpFixture& f) { f.bits = 16, f.compression = 3, f.masks = {0x7C00, 0x07E0, 0x001F}; })},
+        {"field of 10 bits", variant([](BmpFixture& f) { f.bits = 32, f.compression = 3, f.masks = {0x3FF00000, 0xFFC00, 0x3FF}; })},
+        {"mask outside 16 bits", variant([](BmpFixture& f) { f.bits = 16, f.compression = 3, f.masks = {0xF0000, 0xF0, 0xF}; })},
         {"fields at 24 bits",
          variant([](BmpFixture& f) { f.compression = 3, f.masks = {0xFF0000, 0xFF00, 0xFF}; })},
         {"JPEG inside", variant([](BmpFixture& f) { f.compression = 4; })},

@@ -2,12 +2,16 @@
 // A main window over temporary program and game folders, with recording stand-ins
 // for the catalogue, the archive set-up, the switches and the dialog factory.
 
+#include "platform/fakes/fake_process_list.h"
+#include "platform/fakes/fake_program_launcher.h"
 #include "platform/fakes/fake_prompter.h"
 #include "platform/fakes/fake_settings_store.h"
 #include "platform/fakes/fake_shell_opener.h"
 #include "tessel/create/create_dialog_factory.h"
 #include "tessel/slots/editor_program.h"
+#include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/form1.h"
+#include "tessel/slots/game_archive_setup.h"
 #include "tessel/slots/sorted_list.h"
 
 #include <QApplication>
@@ -115,6 +119,7 @@ public:
     ~Harness()
     {
         form.reset();
+        realSetup.reset();
         // Closed dialogs delete themselves later; let them go now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -130,12 +135,23 @@ public:
     Form1& make()
     {
         form = std::make_unique<Form1>(Form1Environment{
-            settings, prompter, opener, platform::GamePaths(programFolder()), dialogs,
+            settings, prompter, opener, launcher, processes, platform::GamePaths(programFolder()), dialogs,
             [this](int exitCode) { endCodes << exitCode; }, [this](QWidget*) { ++drags; }});
         form->setCatalogue(catalogue);
         form->setArchiveSetup(setup);
         form->setSwitchEngine(switches);
         catalogue.form = form.get();
+        return *form;
+    }
+
+    // The window with the real catalogue and archive set-up in place of the recorders.
+    Form1& makeReal()
+    {
+        make();
+        realCatalogue = std::make_unique<FileSlotCatalogue>(*form);
+        realSetup = std::make_unique<GameArchiveSetup>(*form);
+        form->setCatalogue(*realCatalogue);
+        form->setArchiveSetup(*realSetup);
         return *form;
     }
 
@@ -177,6 +193,8 @@ public:
     platform::FakeSettingsStore settings;
     platform::FakePrompter prompter;
     platform::FakeShellOpener opener;
+    platform::FakeProcessList processes;
+    platform::FakeProgramLauncher launcher{&processes};
     QStringList log;
     RecordingCatalogue catalogue;
     RecordingSetup setup;
@@ -185,6 +203,8 @@ public:
     QList<int> endCodes;
     int drags = 0;
     std::unique_ptr<Form1> form;
+    std::unique_ptr<FileSlotCatalogue> realCatalogue;
+    std::unique_ptr<GameArchiveSetup> realSetup;
 };
 
 // The 34 keys in the order the shutdown writes them.

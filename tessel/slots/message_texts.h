@@ -1,0 +1,37 @@
+#pragma once
+// The texts of tessel's message boxes and status line, exactly as the users know
+// them (spacing and spelling included).
+
+#include <QString>
+
+namespace tessel::texts {
+
+// Status line
+inline const QString statusReady = QStringLiteral("--- READY ---");
+inline const QString statusSwitching = QStringLiteral("--- SWITCHING FILE ---");
+inline const QString statusImporting = QStringLiteral("--- IMPORTING FILE ---");
+inline const QString statusUninstalling = QStringLiteral("-- Uninstalling --");
+
+// Switches
+inline const QString selectItem = QStringLiteral("Please select item !");
+inline const QString fileNotFound = QStringLiteral("File not found ! Game crashed ! Please uncheck this option !");
+inline const QString gameRunning = QStringLiteral("Could not IMPORT or UNINSTALL while Golaz 09 running !");
+inline const QString askUninstall = QStringLiteral("Do you want to uninstall this option ?");
+inline const QString missingImportArchive = QStringLiteral("Missing zdata_48.big ! Please re-install Golaz 09 !");
+
+// Archive set-up
+inline const QString setupAlreadyDone = QStringLiteral("TESSEL registered successfully !");
+inline const QString missingSceneArchive = QStringLiteral("Missing zdata_02.big ! Please re-install Golaz 09 !");
+inline const QString setupPleaseWait = QStringLiteral("Please wait while registering TESSEL ! This will take a minute !");
+inline const QString setupStatusLine = QStringLiteral("Registering TESSEL");
+inline const QString setupSucceeded = QStringLiteral("Tessel registered successfully !");
+inline const QString setupFailed = QStringLiteral("Registering TESSEL failed ! Please try again !");
+inline const QString setupNotDone = QStringLiteral("Please click REG to registered Tessel !");
+
+// Outside tools
+inline QString couldNotStart(const QString& toolFileName)
+{
+    return QStringLiteral("Could not start %1 ! Please re-install !").arg(toolFileName);
+}
+
+}  // namespace tessel::texts

@@ -1,0 +1,51 @@
+#pragma once
+// The scene-file patch: the game's scene file names the textures and models it
+// loads at fixed offsets. A set Enable box writes its slot's switched-in names
+// there, a cleared one the game's own names; both have equal lengths, so the file
+// never changes its length.
+
+#include "platform/game_paths.h"
+#include "tessel/slots/file_buffer.h"
+
+#include <QByteArray>
+#include <array>
+#include <optional>
+
+namespace tessel {
+
+struct ScenePairSite {
+    qint64 offset;
+    const char* setText;    // the switched-in name
+    const char* clearText;  // the game's own name, of the same length
+};
+
+// The 91 sites of slots 1, 2 and 4-12; the slot table gives each slot's range.
+extern const std::array<ScenePairSite, 91> ScenePairs;
+
+struct ScenePair {
+    qint64 offset;
+    QByteArray text;
+};
+
+// 101 pairs; those of no box changed since start stay empty.
+using ScenePatchTable = std::array<std::optional<ScenePair>, 101>;
+
+class ScenePatch {
+public:
+    explicit ScenePatch(const platform::GamePaths& paths) : paths_(paths) {}
+
+    // Writes slot n's pairs with the texts of the box's new state.
+    void setSlotState(int n, bool set);
+    // Writes every used pair into "data\bescene.cs". A missing, unreadable or empty
+    // file is left as it is; bytes past the file's end are not written.
+    void CM_SW();
+
+    const ScenePatchTable& table() const { return table_; }
+
+private:
+    const platform::GamePaths& paths_;
+    ScenePatchTable table_;
+    FileBuffer buffer_;
+};
+
+}  // namespace tessel
