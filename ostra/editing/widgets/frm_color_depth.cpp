@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 #include "platform/prompter.h"
 
 namespace ostra::edit {
@@ -83,11 +83,7 @@ TfrmColorDepth::TfrmColorDepth(DepthKind depth, platform::Prompter& prompter, bo
     reductionChoice->button(0)->setChecked(true);
     paletteWidgets_ = {PaletteDepth, PaletteColors, paletteBitsLabel, paletteColorsLabel, ReductionMethod};
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("btnOk");
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addOkCancelButtons(*this, QStringLiteral("OK"), "btnOk", QStringLiteral("Cancel"), "btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(imageGroup);
     layout->addWidget(paletteGroup);

@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 #include "ostra/editing/widgets/image_ed_widget.h"
 
 namespace ostra::edit {
@@ -76,11 +76,7 @@ TfrmColorizer::TfrmColorizer(const TImageEd& target, platform::Prompter& prompte
     scroll->setWidget(ImageEd1);
     scroll->setMinimumSize(200, 150);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Accept"), QDialogButtonBox::AcceptRole)->setObjectName("btnAccept");
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addOkCancelButtons(*this, QStringLiteral("Accept"), "btnAccept", QStringLiteral("Cancel"), "btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(scroll);
@@ -100,29 +96,23 @@ void TfrmColorizer::enableGroups(bool hsv)
     for (QWidget* w : rgbWidgets_) w->setEnabled(!hsv);
 }
 
-void TfrmColorizer::hsvChanged()
+void TfrmColorizer::reapply(bool hsv)
 {
     TImageEd& p = preview();
     p.Undo();
     p.HasSelection = true;
-    lbl_Hue->setText(QString::number(sc_Hue->value()));
-    lbl_Saturation->setText(QString::number(sc_Saturation->value()));
-    lbl_Value->setText(QString::number(sc_Value->value()));
-    p.ColorizeHSV(std::abs(sc_Hue->value()), sc_Saturation->value(), sc_Value->value());
+    const std::pair<QScrollBar*, QLabel*> parts[] = {{sc_Hue, lbl_Hue},     {sc_Saturation, lbl_Saturation},
+                                                     {sc_Value, lbl_Value}, {sc_Red, lbl_Red},
+                                                     {sc_Green, lbl_Green}, {sc_Blue, lbl_Blue}};
+    for (const auto& [bar, label] : parts) label->setText(QString::number(bar->value()));
+    if (hsv) p.ColorizeHSV(std::abs(sc_Hue->value()), sc_Saturation->value(), sc_Value->value());
+    else p.ColorizeRGB(sc_Red->value(), sc_Green->value(), sc_Blue->value());
     ImageEd1->refresh();
 }
 
-void TfrmColorizer::rgbChanged()
-{
-    TImageEd& p = preview();
-    p.Undo();
-    p.HasSelection = true;
-    lbl_Red->setText(QString::number(sc_Red->value()));
-    lbl_Green->setText(QString::number(sc_Green->value()));
-    lbl_Blue->setText(QString::number(sc_Blue->value()));
-    p.ColorizeRGB(sc_Red->value(), sc_Green->value(), sc_Blue->value());
-    ImageEd1->refresh();
-}
+void TfrmColorizer::hsvChanged() { reapply(true); }
+
+void TfrmColorizer::rgbChanged() { reapply(false); }
 
 void TfrmColorizer::chooseHsv()
 {

@@ -51,6 +51,8 @@ public slots:
 
 private:
     void enableGroups(bool hsv);
+    // The preview back to its snapshot, then the HSV or the RGB offsets applied.
+    void reapply(bool hsv);
     QList<QWidget*> hsvWidgets_;
     QList<QWidget*> rgbWidgets_;
 };

@@ -10,7 +10,7 @@
 
 #include "ostra/editing/core/effects.h"
 #include "ostra/editing/core/preview_fit.h"
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 #include "ostra/editing/widgets/slide_bar.h"
 #include "ostra/formats/core/picture_helpers.h"
 #include "ostra/formats/qt/qimage_view.h"
@@ -62,11 +62,7 @@ TfrmEmboss::TfrmEmboss(TImageEd& target, bool tahomaInstalled, QWidget* parent) 
         rows->addWidget(edit, row, 2);
         ++row;
     }
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("btnOk");
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addOkCancelButtons(*this, QStringLiteral("OK"), "btnOk", QStringLiteral("Cancel"), "btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PreviewImage);
     layout->addLayout(rows);

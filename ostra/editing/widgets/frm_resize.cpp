@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 #include "ostra/formats/core/round_half_even.h"
 
 namespace ostra::edit {
@@ -32,11 +32,7 @@ TfrmResize::TfrmResize(bool tahomaInstalled, QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Width:"), edtWidth);
     form->addRow(QStringLiteral("Height:"), edtHeight);
     form->addRow(QStringLiteral("By Percent:"), edtPercent);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("btn_Ok");
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("btn_Cancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addOkCancelButtons(*this, QStringLiteral("OK"), "btn_Ok", QStringLiteral("Cancel"), "btn_Cancel");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

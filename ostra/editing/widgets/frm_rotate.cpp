@@ -5,7 +5,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 
 namespace ostra::edit {
 

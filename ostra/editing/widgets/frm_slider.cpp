@@ -8,7 +8,7 @@
 
 #include "ostra/editing/core/effects.h"
 #include "ostra/editing/core/preview_fit.h"
-#include "ostra/editing/widgets/dialog_font.h"
+#include "ostra/editing/widgets/dialog_common.h"
 #include "ostra/editing/widgets/slide_bar.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "platform/prompter.h"
@@ -55,11 +55,7 @@ TfrmSlider::TfrmSlider(TImageEd& target, platform::Prompter& prompter, bool taho
     rows->addWidget(new QLabel(QStringLiteral("Contrast:"), this), 1, 0);
     rows->addWidget(contrastBar, 1, 1);
     rows->addWidget(contrastLabel, 1, 2);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName("btnOk");
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName("btnCancel");
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmSlider::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = addOkCancelButtons(*this, QStringLiteral("OK"), "btnOk", QStringLiteral("Cancel"), "btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PreviewImage);
     layout->addLayout(rows);
