@@ -250,8 +250,6 @@ void TOstraParent::buildActions()
             findDialog()->raise();
         }
     });
-    connect(action("actColorsPasteTransp"), &QAction::toggled, this,
-            [this](bool checked) { settings_.pasteTransparent = checked; });
 }
 
 void TOstraParent::buildMenus()

@@ -5,6 +5,7 @@
 
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
+#include "ostra/shell/commands/editor_commands.h"
 #include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/options/about_box.h"
 #include "ostra/shell/ostra_parent.h"
@@ -24,12 +25,14 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     registerCodecs(pictureRegistry());
     StartForms forms;
     forms.mainWindow = std::make_unique<TOstraParent>(services, arguments);
+    forms.commands = new EditorCommands(*forms.mainWindow, nullptr);
     forms.mainWindow->show();
     return forms;
 }
 
 void stopOstra(StartForms& forms)
 {
+    forms.commands = nullptr;
     forms.mainWindow.reset();
     unregisterCodecs(pictureRegistry());
 }

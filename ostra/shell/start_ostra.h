@@ -10,8 +10,12 @@
 namespace ostra::shell {
 
 
+class EditorCommands;
+
 struct StartForms {
     std::unique_ptr<TOstraParent> mainWindow;
+    // The Edit, Colors, Effects and Tools handlers, a child of the main window.
+    EditorCommands* commands = nullptr;
 };
 
 // Application name and help file, the codecs registered, the start forms made in
