@@ -198,7 +198,8 @@ void TOstraParent::CreateForm(TSHPIData& shpi)
     edit::TImageEd& ed = window->image();
     ed.Assign(shpi.picture());
     window->sizeToPicture();
-    window->setCaption(QString::fromLatin1(shpi.DIBName.data(), static_cast<qsizetype>(shpi.DIBName.size())));
+    const std::string name = shpi.DIBName.substr(0, shpi.DIBName.find('\0'));
+    window->setCaption(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     ed.tag = shpi.PalType + kPaletteTypeTagBase;
     window->shpiType = shpi.DIBType;
     const int bits = edit::bitsPerPixelOf(ed.picture());

@@ -83,7 +83,10 @@ void TOstraParent::OpenGraphicFile(const QString& path)
 
 void TOstraParent::fillTree(QTreeWidgetItem* parent, const std::vector<ArchiveItem>& items)
 {
-    addArchiveItems(*tree_, parent, items, ShellTree::itemFactory());
+    // Names of fixed-size fields end at their first NUL.
+    std::vector<ArchiveItem> shown = items;
+    for (ArchiveItem& item : shown) item.name = item.name.substr(0, item.name.find('\0'));
+    addArchiveItems(*tree_, parent, shown, ShellTree::itemFactory());
 }
 
 void TOstraParent::openUnguarded(const QString& path)
