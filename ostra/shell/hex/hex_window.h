@@ -26,6 +26,7 @@ public:
     void showBlock(Block&& block, const QString& caption);
 
     HexDump& dump() { return *dump_; }
+    QSize sizeHint() const override { return {kWidth, kHeight}; }
 
     static constexpr int kWidth = 461;
     static constexpr int kHeight = 262;
