@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/png_rows.h"
+
 namespace tessel::imaging::png {
 
 enum ColorType : std::uint8_t { Grey = 0, Rgb = 2, Palette = 3, GreyAlpha = 4, Rgba = 6 };
@@ -47,21 +49,10 @@ constexpr int filterBytesPerPixel(const Header& h) { return bitsPerPixel(h) < 8 
 
 constexpr std::int64_t rowBytes(const Header& h, std::int64_t pixels) { return (pixels * bitsPerPixel(h) + 7) / 8; }
 
-struct Pass {
-    int firstRow;
-    int firstColumn;
-    int rowStep;
-    int columnStep;
-};
-
-constexpr std::array<Pass, 7> kAdam7 = {{{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
-                                         {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}}};
-constexpr Pass kWholeImage = {0, 0, 1, 1};
-
-constexpr std::int64_t passExtent(std::int64_t size, int first, int step)
-{
-    return size / step + (first < size % step ? 1 : 0);
-}
+using common::png::kAdam7;
+using common::png::kWholeImage;
+using common::png::Pass;
+using common::png::passExtent;
 
 // Inflated size the image data must fill: for Adam7 a pass of width 0 still counts
 // its rows' filter bytes.

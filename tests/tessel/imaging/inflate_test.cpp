@@ -1,6 +1,6 @@
 #include "tessel/imaging/inflate.h"
 
-#include "deflate_test_support.h"
+#include "support/deflate_test_support.h"
 #include "support/hostile_input.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "tessel/imaging/imaging_environment.h"
 #include "tessel/imaging/png_parser.h"
 
-#include "png_test_builder.h"
+#include "support/png_test_builder.h"
 #include "support/hostile_input.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // zlib's CRC, image data compressed by zlib or given as a hand-made stream.
 
 #include "common/byte_writer.h"
-#include "deflate_test_support.h"
+#include "support/deflate_test_support.h"
 
 #include <array>
 #include <cstdint>
