@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ostra/formats/core/bmp.h"
-#include "png_test_builder.h"
+#include "support/png_test_builder.h"
 #include "support/hostile_input.h"
 #include "surface_fixtures.h"
 #include "tessel/imaging/bmp_parser.h"
