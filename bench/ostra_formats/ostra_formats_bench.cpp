@@ -1,6 +1,6 @@
 // Packs and unpacks a few MiB of texture-like data with the file layer's LZSS and,
 // in the same run, with zlib (level 6) and memcpy. Read the throughput columns and
-// the `ratio` counter (packed / unpacked bytes).
+// the `ratio` counter (packed / unpacked bytes). The PNG cases are in png_bench.cpp.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -14,8 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
+#include "png_bench.h"
 
 namespace {
 
@@ -125,6 +128,9 @@ void copyMemory(benchmark::State& state, const DataSet& set)
 
 int main(int argc, char** argv)
 {
+    // Qt's PNG reader and writer run beside ours.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const std::pair<const char*, void (*)(benchmark::State&, const DataSet&)> cases[] = {
         {"LzssPack", lzssPack},           {"LzssUnpack", lzssUnpack}, {"Zlib6Compress", zlib6Compress},
         {"ZlibUncompress", zlibUncompress}, {"Memcpy", copyMemory},
@@ -134,6 +140,7 @@ int main(int argc, char** argv)
             benchmark::RegisterBenchmark((std::string(name) + "/" + set.name).c_str(),
                                          [fn = fn, &set](benchmark::State& state) { fn(state, set); })
                 ->Unit(benchmark::kMillisecond);
+    registerPngBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

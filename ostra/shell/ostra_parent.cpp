@@ -20,6 +20,7 @@
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/image_window.h"
 #include "platform/platform_profile.h"
 
 namespace ostra::shell {
@@ -76,7 +77,11 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
 TOstraParent::~TOstraParent()
 {
     // The children's recent lists save before the main list, so the main list wins.
-    qDeleteAll(mdi_->subWindowList());
+    for (QMdiSubWindow* child : mdi_->findChildren<QMdiSubWindow*>()) {
+        child->disconnect(this);
+        delete child;
+    }
+    mdi_->disconnect(this);
     recentFiles_.reset();
 }
 
@@ -117,7 +122,12 @@ void TOstraParent::buildFrame()
     });
     connect(tree_, &ShellTree::treeKeyPressed, this, [this](QKeyEvent* event) { treeKey(event); });
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &TOstraParent::scheduleActionStates);
-    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { scheduleActionStates(); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (auto* window = sub ? qobject_cast<ImageWindow*>(sub->widget()) : nullptr)
+            window->FormActivate();
+        else
+            scheduleActionStates();
+    });
 }
 
 void TOstraParent::readSettings()
@@ -197,7 +207,7 @@ void TOstraParent::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) {
             event->acceptProposedAction();
-            QApplication::beep();
+            services_.prompter->beep();
             openDroppedFile(url.toLocalFile());
             return;
         }
@@ -205,6 +215,20 @@ void TOstraParent::dropEvent(QDropEvent* event)
 
 bool TOstraParent::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (auto* window = sub ? qobject_cast<ImageWindow*>(sub->widget()) : nullptr) {
+            if (!window->closeQuery()) {
+                event->ignore();
+                return true;
+            }
+            // FormClose: the main window's panels and caption are reset.
+            emptyStatusPanels();
+            resetCaption();
+            scheduleActionStates();
+            return false;
+        }
+    }
     if (watched == mdi_->viewport()) {
         if (event->type() == QEvent::DragEnter) {
             dragEnterEvent(static_cast<QDragEnterEvent*>(event));
@@ -259,13 +283,20 @@ void TOstraParent::resetCaption() { setWindowTitle(QString::fromLatin1(kTitleTex
 
 void TOstraParent::closeEvent(QCloseEvent* event)
 {
-    // Each child's close query first; one refusal keeps the editor open.
+    // Each image window's close query first; one refusal keeps the editor open.
     const auto children = mdi_->subWindowList();
     for (QMdiSubWindow* child : children) {
-        if (!child->close()) {
+        auto* window = qobject_cast<ImageWindow*>(child->widget());
+        if (window && !window->closeQuery()) {
             event->ignore();
             return;
         }
+    }
+    // Then the children go without their own close handling.
+    for (QMdiSubWindow* child : children) {
+        child->removeEventFilter(this);
+        child->disconnect(this);
+        delete child;
     }
     if (!state_.pakCopyPath.isEmpty() && QFile::exists(state_.pakCopyPath)) QFile::remove(state_.pakCopyPath);
     writeSettings();
@@ -283,6 +314,19 @@ QMdiSubWindow* TOstraParent::addChild(QWidget* content)
     sub->show();
     connect(sub, &QObject::destroyed, this, [this] { scheduleActionStates(); });
     return sub;
+}
+
+ImageWindow* TOstraParent::activeImageWindow() const
+{
+    return qobject_cast<ImageWindow*>(currentChildContent());
+}
+
+ImageWindow* TOstraParent::createImageWindow()
+{
+    auto* window = new ImageWindow(*this);
+    QMdiSubWindow* sub = addChild(window);
+    sub->installEventFilter(this);
+    return window;
 }
 
 QWidget* TOstraParent::currentChildContent() const

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ostra/formats/core/archive_item.h"
+#include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/action_state_model.h"
 #include "ostra/shell/editor_settings.h"
@@ -44,6 +45,8 @@ public:
     void pickNode(Qt::MouseButton button, const QPoint& position);
     void CreateHex(Block&& block, const QString& caption);
     void CreateHex(const QString& path);
+    // An image window for a JAM entry held in memory ("BM" or a TGA by name).
+    void StreamHandling(const QByteArray& bytes, const QString& name);
 
     // --- State ---
     ShellState& state() { return state_; }
@@ -68,12 +71,19 @@ public:
     // The content of the current MDI child (currentSubWindow, which stays set while
     // another top-level window such as the toolbox is active).
     QWidget* currentChildContent() const;
+    // The current MDI child when it is an image window (none for no child or a hex window).
+    ImageWindow* activeImageWindow() const;
+    // A new image window, shown (FormCreate has run); the creator fills it.
+    ImageWindow* createImageWindow();
 
     // --- Commands ---
     void UpdateActionStates();
     // Coalesced: one update after the current event.
     void scheduleActionStates();
     void UpdateImageStatus();
+    // 1/4-bit pictures become 8-bit, other formats but 8 and 24 become 24-bit;
+    // then the undo snapshot. 8 for an 8-bit result, else 24.
+    int NormalizeBitDepth(ImageWindow& window);
     void recentFileClicked(const QString& path);
     void emptyStatusPanels();
     void resetCaption();
@@ -113,6 +123,17 @@ private:
     void openPak(const QString& path);
     void openJam(const QString& path);
     void openUnknown(const QString& path);
+    void openShpi(int kind, const QString& path);
+    // Loads entry I of the SHPI image at (O, S) and shows it or lists its entries under the node.
+    void LoadShpiEntry(const PickAction& action, TreeNodeItem* node);
+    void exchangePalette(TSHPIData& shpi);
+    void StoreShpiHeader(const TSHPIData& shpi, ShpiSource source);
+    void CreateForm(TSHPIData& shpi);
+    static bool isImageKind(int kind);
+    void openImageFile(int kind, const QString& path);
+    void openTga(const QString& path);
+    void finishImageWindow(ImageWindow& window, const QString& path, int kind, std::optional<int> imageTag,
+                           bool autoColorDepth);
     void fillTree(QTreeWidgetItem* parent, const std::vector<ArchiveItem>& items);
     void executePick(const PickAction& action, TreeNodeItem* item, const QPoint& position);
     void jamPress(TreeNodeItem* item, const QPoint& position);

@@ -4,8 +4,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 #include "ostra/formats/core/archive_directories.h"
 #include "ostra/formats/core/core_globals.h"
@@ -14,8 +12,10 @@
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/raw_reads.h"
 #include "ostra/formats/core/replace_file.h"
+#include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
 #include "ostra/shell/jam/jam_library.h"
+#include "ostra/shell/native_path.h"
 #include "ostra/shell/jam/tree_text.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/run_guarded.h"
@@ -24,14 +24,6 @@
 namespace ostra::shell {
 
 namespace {
-
-std::filesystem::path nativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString captionTagOf(int kind)
-{
-    const std::string_view tag = fileKindCaptionTag(static_cast<TFileKind>(kind));
-    return QString::fromLatin1(tag.data(), static_cast<qsizetype>(tag.size()));
-}
 
 // Redraws and sorts the tree at the end of an open, on every path.
 class TreeRefresh {
@@ -114,6 +106,9 @@ void TOstraParent::openUnguarded(const QString& path)
     TreeRefresh refresh(*tree_);
     const int kind = guardedFileKind(*services_.prompter, path, 0);
     switch (kind) {
+    case 2:
+    case 4:
+    case 7: openShpi(kind, path); break;
     case 3:
     case 6:
         tree_->clear();
@@ -123,11 +118,77 @@ void TOstraParent::openUnguarded(const QString& path)
         break;
     case 11: openPak(path); break;
     case 200: openJam(path); break;
-    case -1: openUnknown(path); break;
+    case -1:
+        if (QFileInfo(path).suffix().toUpper().contains(QStringLiteral("TGA")))
+            openTga(path);
+        else
+            openUnknown(path);
+        break;
     default:
+        if (isImageKind(kind)) {
+            openImageFile(kind, path);
+            break;
+        }
         services_.prompter->message(QString::fromLatin1(kUnsupportedFileType), {}, platform::MessageIcon::Information,
                                     platform::MessageButtons::Ok);
     }
+}
+
+void TOstraParent::openShpi(int kind, const QString& path)
+{
+    tree_->clear();
+    setWindowTitle(windowTitle() + captionTagOf(kind));
+    auto shpi = std::make_unique<TSHPIData>(sink_);
+    if (shpi->LoadFromShpiFile(nativePath(path), 0, 0, 1)) {
+        exchangePalette(*shpi);
+        fillTree(nullptr, Ostra_FshToTree(shpi->ShpiMemory));
+    } else {
+        services_.prompter->message(QString::fromLatin1(kind == 2 ? kShpFileHeaderError : kShpHeaderNotAShapeFile), {},
+                                    platform::MessageIcon::None, platform::MessageButtons::Ok);
+    }
+    state_.currentFileKind = kind;
+}
+
+void TOstraParent::exchangePalette(TSHPIData& shpi)
+{
+    CoreGlobals& globals = coreGlobals();
+    globals.paletteOnlyEntry = shpi.DIBType < 0x40;
+    globals.entryHasNoPalette = !shpi.PaletteExists;
+    // An entry without a palette shows with the palette seen last.
+    if (globals.entryHasNoPalette)
+        shpi.ApplyPaletteData(globals.currentPalette);
+    else
+        shpi.GetPaletteData(globals.currentPalette);
+}
+
+void TOstraParent::LoadShpiEntry(const PickAction& action, TreeNodeItem* node)
+{
+    node->setState(action.state);
+    auto shpi = std::make_unique<TSHPIData>(sink_);
+    if (shpi->LoadFromShpiFile(nativePath(state_.currentFileName), action.offset, action.size, action.entryIndex)) {
+        exchangePalette(*shpi);
+        if (action.show) {
+            StoreShpiHeader(*shpi, action.source);
+            CreateForm(*shpi);
+        } else {
+            fillTree(node, Ostra_FshToTree(shpi->ShpiMemory));
+            StoreShpiHeader(*shpi, action.source);
+        }
+    } else if (action.show) {
+        services_.prompter->message(QString::fromLatin1(kShpHeaderNotAShapeFile), {}, platform::MessageIcon::None,
+                                    platform::MessageButtons::Ok);
+    }
+    if (shpi->IsPacked || shpi->S3TCPackType != 0)
+        node->setState(loadedNodeState(action.source, shpi->IsPacked, shpi->S3TCPackType));
+}
+
+void TOstraParent::StoreShpiHeader(const TSHPIData& shpi, ShpiSource source)
+{
+    state_.shpiHeader.entryHeader = shpi.EntryHeader;
+    state_.shpiHeader.paletteHeader = shpi.PaletteHeader;
+    state_.shpiHeader.fileHeader = shpi.FileHeader;
+    state_.shpiHeader.dirEntry = shpi.DirEntry;
+    state_.shpiHeader.packFlags = packFlags(source, shpi.IsPacked, shpi.S3TCPackType);
 }
 
 void TOstraParent::openPak(const QString& path)
@@ -212,9 +273,7 @@ void TOstraParent::executePick(const PickAction& action, TreeNodeItem* item, con
 {
     switch (action.type) {
     case PickAction::Type::Nothing: return;
-    case PickAction::Type::Load:
-        // FSH entries load once the entry reader is available.
-        return;
+    case PickAction::Type::Load: LoadShpiEntry(action, item); break;
     case PickAction::Type::ListNestedBigf:
         fillTree(item, Ostra_BigfToTreeAt(nativePath(state_.currentFileName), action.offset));
         break;
@@ -236,25 +295,13 @@ void TOstraParent::jamPress(TreeNodeItem* item, const QPoint& position)
 {
     // Only a press on the label of a node without children.
     if (item->childCount() > 0) return;
-    const QModelIndex index = tree_->indexFromItem(item);
-    QStyleOptionViewItem option;
-    option.initFrom(tree_->viewport());
-    option.rect = tree_->visualItemRect(item);
-    option.text = item->text(0);
-    option.features |= QStyleOptionViewItem::HasDisplay;
-    option.icon = item->icon(0);
-    if (!option.icon.isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
-    option.decorationSize = tree_->iconSize().isValid() ? tree_->iconSize() : QSize(16, 16);
-    const QRect label = tree_->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, tree_);
-    if (!index.isValid() || !label.contains(position)) return;
+    if (!tree_->hitsLabel(item, position)) return;
     const int absolute = tree_->absoluteIndex(item);
     JamLibrary jam;
     if (!jam.open(services_.programFolder, *services_.libraryLoader) || !jam.hasEntryFunctions()) return;
     if (const auto node = jam.findNode(state_.currentFileName, absolute)) {
-        if (auto bytes = jam.load(state_.currentFileName, node->offset, node->size)) {
-            // The entry's picture goes to an image window once image windows exist.
-            (void)bytes;
-        }
+        if (const auto bytes = jam.load(state_.currentFileName, node->offset, node->size))
+            StreamHandling(*bytes, node->name);
     }
     if (!jam.unload())
         services_.prompter->message(QString::fromLatin1(kErrorUnloadingAtPress), {}, platform::MessageIcon::None,

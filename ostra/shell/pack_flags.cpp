@@ -18,7 +18,7 @@ int loadedNodeState(ShpiSource source, bool entryIsPacked, int s3tcPackType)
 {
     int state = static_cast<int>(source) + 1;
     if (entryIsPacked) state = 4;
-    if (entryIsPacked && s3tcPackType != 0) state = 5;
+    if (s3tcPackType != 0) state = 5;
     return state;
 }
 

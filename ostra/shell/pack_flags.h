@@ -12,8 +12,8 @@ enum class ShpiSource { Plain = 0, Lzss = 1, Huff = 2 };
 // itself packed replaces those: 1, or 2 / 3 for S3TC pack types 1 / 3, plus 0x40.
 std::uint8_t packFlags(ShpiSource source, bool entryIsPacked, int s3tcPackType);
 
-// State image of a tree node after a load: 1..3 by source, 4 for a packed entry,
-// 5 for a DXT-packed one.
+// State image of a tree node after a load: 1..3 by source, then 4 for a packed
+// entry, then 5 for an S3TC pack type other than 0.
 int loadedNodeState(ShpiSource source, bool entryIsPacked, int s3tcPackType);
 
 }  // namespace ostra::shell

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace ostra::shell {
 
@@ -99,6 +101,21 @@ int ShellTree::level(const QTreeWidgetItem* item) const
     int depth = 0;
     for (const QTreeWidgetItem* p = item ? item->parent() : nullptr; p; p = p->parent()) ++depth;
     return depth;
+}
+
+bool ShellTree::hitsLabel(QTreeWidgetItem* item, const QPoint& position) const
+{
+    const QModelIndex index = indexFromItem(item);
+    if (!index.isValid()) return false;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    option.index = index;
+    option.text = item->text(0);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.icon = item->icon(0);
+    if (!option.icon.isNull()) option.features |= QStyleOptionViewItem::HasDecoration;
+    return style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this).contains(position);
 }
 
 void ShellTree::mousePressEvent(QMouseEvent* event)

@@ -40,6 +40,8 @@ public:
     int absoluteIndex(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* itemAtAbsolute(int index) const;
     int level(const QTreeWidgetItem* item) const;
+    // Whether a viewport position lies on the item's label (its text).
+    bool hitsLabel(QTreeWidgetItem* item, const QPoint& position) const;
 
 signals:
     // A press the tree should act on: left presses after the base class selected.

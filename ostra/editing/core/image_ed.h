@@ -197,7 +197,6 @@ private:
     void drawSavedText(int x, int y);
     void placeFloatingBlock(Bitmap block);
     std::optional<TColor> pasteKey() const;
-    Bitmap copyOfRect(const QRect& rect) const;
     Bitmap regionCopy(PixelFormat format) const;
     void writeBlockToClipboard(const Bitmap& block);
     void resetState();

@@ -6,6 +6,7 @@
 #include "ostra/editing/core/busy_scope.h"
 #include "ostra/editing/core/effects.h"
 #include "ostra/editing/core/image_ed.h"
+#include "ostra/editing/core/picture_ops.h"
 #include "ostra/editing/core/random_source.h"
 #include "platform/prompter.h"
 
@@ -36,7 +37,7 @@ void TImageEd::BrightnessContrast(int contrast, int brightness)
     if (HasSelection) {
         const QRect rect = ClipRectToPicture();
         if (rect.isEmpty()) return;
-        Bitmap block = copyOfRect(rect);
+        Bitmap block = copyRect(picture_, rect);
         AdjustBrightnessContrast(block, contrast, brightness);
         for (int y = 0; y < rect.height(); ++y)
             std::memcpy(picture_.scanLine(rect.top() + y) + 3 * rect.left(), block.scanLine(y),

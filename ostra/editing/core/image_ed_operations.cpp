@@ -38,7 +38,7 @@ void TImageEd::Crop()
     SaveUndo();
     HasSelection = false;
     if (rect.isEmpty()) return;
-    picture_ = copyOfRect(rect);
+    picture_ = copyRect(picture_, rect);
     IsDirty = true;
 }
 
@@ -54,7 +54,7 @@ void TImageEd::Rotate(int degrees)
         HasSelection = false;
     } else if (HasSelection) {
         const QRect rect = ClipRectToPicture();
-        if (!rect.isEmpty()) block = copyOfRect(rect);
+        if (!rect.isEmpty()) block = copyRect(picture_, rect);
     } else {
         if (std::optional<Bitmap> rotated = RotateBitmap(picture_, fill, radians)) {
             picture_ = std::move(*rotated);
@@ -82,7 +82,7 @@ void TImageEd::Flip(bool horizontal, bool vertical)
     if (HasSelection) {
         const QRect rect = ClipRectToPicture();
         if (rect.isEmpty()) return;
-        Bitmap result = mirrored(copyOfRect(rect), horizontal, vertical);
+        Bitmap result = mirrored(copyRect(picture_, rect), horizontal, vertical);
         SaveUndo();
         writeClipboardBitmap(clipboard_, result);
         pastePicture_ = std::move(result);

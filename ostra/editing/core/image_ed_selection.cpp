@@ -9,6 +9,7 @@
 
 #include "ostra/editing/core/bitmap_clipboard.h"
 #include "ostra/editing/core/image_ed.h"
+#include "ostra/editing/core/picture_ops.h"
 #include "ostra/editing/core/picture_size.h"
 #include "ostra/editing/core/wand_trace.h"
 #include "ostra/formats/core/bmp.h"
@@ -201,25 +202,6 @@ void TImageEd::placeFloatingBlock(Bitmap block)
 
 // --- clipboard ---
 
-Bitmap TImageEd::copyOfRect(const QRect& rect) const
-{
-    Bitmap block(rect.width(), rect.height(), picture_.format());
-    if (isIndexed(picture_.format())) block.setColorTable(picture_.colorTable());
-    const PixelFormat format = picture_.format();
-    const int bits = storageBits(format);
-    for (int y = 0; y < rect.height(); ++y) {
-        const std::uint8_t* from = picture_.scanLine(rect.top() + y);
-        std::uint8_t* to = block.scanLine(y);
-        if (bits >= 8) {
-            std::memcpy(to, from + std::size_t(rect.left()) * (bits / 8), std::size_t(rect.width()) * (bits / 8));
-        } else {
-            for (int x = 0; x < rect.width(); ++x)
-                pixel::storeIndex(to, x, format, ostra::indexAt(from, rect.left() + x, format));
-        }
-    }
-    return block;
-}
-
 Bitmap TImageEd::regionCopy(PixelFormat format) const
 {
     const QRegion clip = region_ & QRegion(0, 0, picture_.width(), picture_.height());
@@ -259,7 +241,7 @@ void TImageEd::CopySelection()
     if (HasSelection) {
         const QRect rect = ClipRectToPicture();
         if (rect.isEmpty()) return;
-        writeBlockToClipboard(copyOfRect(rect));
+        writeBlockToClipboard(copyRect(picture_, rect));
         return;
     }
     writeBlockToClipboard(picture_);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ostra/formats/core/pixel_access.h"
 #include "ostra/formats/core/round_half_even.h"
 
 namespace ostra::edit {
@@ -41,6 +42,24 @@ void SetPixelIndex(Bitmap& bitmap, int x, int y, int index)
 {
     if (bitmap.format() != PixelFormat::pf8 || !inside(bitmap, x, y)) return;
     bitmap.scanLine(y)[x] = static_cast<std::uint8_t>(index);
+}
+
+Bitmap copyRect(const Bitmap& bitmap, const QRect& rect)
+{
+    const PixelFormat format = bitmap.format();
+    Bitmap block(rect.width(), rect.height(), format);
+    if (isIndexed(format)) block.setColorTable(bitmap.colorTable());
+    const int bits = storageBits(format);
+    for (int y = 0; y < rect.height(); ++y) {
+        const std::uint8_t* from = bitmap.scanLine(rect.top() + y);
+        std::uint8_t* to = block.scanLine(y);
+        if (bits >= 8) {
+            std::memcpy(to, from + std::size_t(rect.left()) * (bits / 8), std::size_t(rect.width()) * (bits / 8));
+        } else {
+            for (int x = 0; x < rect.width(); ++x) pixel::storeIndex(to, x, format, indexAt(from, rect.left() + x, format));
+        }
+    }
+    return block;
 }
 
 std::optional<Bitmap> RotateBitmap(const Bitmap& bitmap, Bgr fill, double radians)

@@ -2,6 +2,8 @@
 // Pixel helpers of the picture operations: bounds-checked access, rotation,
 // mirroring and colour counting.
 
+#include <QRect>
+
 #include <optional>
 
 #include "ostra/editing/core/color_helpers.h"
@@ -15,6 +17,9 @@ void SetPixel24(Bitmap& bitmap, int x, int y, Bgr pixel);
 // pf8 only, same rules.
 std::optional<int> GetPixelIndex(const Bitmap& bitmap, int x, int y);
 void SetPixelIndex(Bitmap& bitmap, int x, int y, int index);
+
+// The pixels of a rectangle inside the picture, 1:1, with the picture's format and table.
+Bitmap copyRect(const Bitmap& bitmap, const QRect& rect);
 
 // Turns a pf8 or pf24 picture by the angle (clockwise on screen for positive
 // angles); the uncovered area takes the fill (the nearest entry for pf8).

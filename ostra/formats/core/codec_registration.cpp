@@ -7,11 +7,25 @@
 #include "ostra/formats/core/pcx.h"
 #include "ostra/formats/core/png.h"
 #include "ostra/formats/core/psd.h"
+#include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
 
 namespace ostra {
-
 namespace {
+
+// The entry reader shows nothing; its only messages belong to the writer.
+class SilentSink : public MessageSink {
+public:
+    void show(const std::string&, MessageKind) override {}
+};
+
+Bitmap loadFsh(std::span<const std::uint8_t> bytes)
+{
+    SilentSink sink;
+    TSHPIData entry(sink);
+    entry.LoadFromStream(bytes);
+    return entry.picture();
+}
 
 // Keeps the last message a codec showed, so that a load that gives no picture can
 // raise it.
@@ -76,6 +90,7 @@ Bitmap loadPsd(std::span<const std::uint8_t> bytes)
 std::vector<PictureFormat> codecFormats()
 {
     std::vector<PictureFormat> formats;
+    formats.push_back({"fsh", "Zarvo FSH", loadFsh});
     formats.push_back({"png", "W3 Png", loadPng});
     formats.push_back({"PCX", "ZSoft PCX", loadPcx});
     formats.push_back({"tga", "Targa File Format", loadTga});

@@ -166,13 +166,17 @@ private:
 
 void ReadTiffFile(const std::filesystem::path& path, Bitmap& bitmap, MessageSink& sink)
 {
-    const std::string notValid = "<" + path.string() + "> is not a valid TIFF file";
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return sink.show(notValid, MessageKind::Plain);
+    if (!std::filesystem::is_regular_file(path, error))
+        return sink.show("<" + path.string() + "> is not a valid TIFF file", MessageKind::Plain);
     const InFile in(path);
-    const Block bytes = in.readExact(0, in.size());
+    ReadTiffBytes(in.readExact(0, in.size()), path.string(), bitmap, sink);
+}
+
+void ReadTiffBytes(std::span<const std::uint8_t> bytes, const std::string& name, Bitmap& bitmap, MessageSink& sink)
+{
     const TFileTiff file(bytes);
-    if (!file.valid()) return sink.show(notValid, MessageKind::Plain);
+    if (!file.valid()) return sink.show("<" + name + "> is not a valid TIFF file", MessageKind::Plain);
 
     for (std::size_t i = 0; i < file.ImageCount(); ++i) {
         const TGraphicTiff& directory = *file.Images(i);

@@ -31,6 +31,8 @@ using ostra::TPNG;
 using ostra::TPngImage;
 using ostratest::RecordingSink;
 using Bytes = std::vector<std::uint8_t>;
+using ostratest::asBytes;
+using ostratest::asQBytes;
 
 struct Chunk {
     std::string type;
@@ -89,8 +91,6 @@ TPNG fixedWriter(RecordingSink& sink)
     return png;
 }
 
-QByteArray asQBytes(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
-Bytes asBytes(const QByteArray& b) { return Bytes(b.begin(), b.end()); }
 
 TEST(PngWriter, EachSwitchAddsItsChunkWithTheExactPayload)
 {

@@ -3,6 +3,7 @@
 // list, P6 PPM files in and out, and Bitmaps seen as ARGB32 through Qt.
 
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,6 +20,19 @@
 #include "ostra/formats/qt/qimage_view.h"
 
 namespace ostratest {
+
+inline QByteArray asQBytes(const std::vector<std::uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+inline std::vector<std::uint8_t> asBytes(const QByteArray& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// A missing or unreadable file reads as empty.
+inline std::vector<std::uint8_t> readFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? asBytes(file.readAll()) : std::vector<std::uint8_t>{};
+}
 
 inline bool oracleAvailable(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
