@@ -257,6 +257,7 @@ void FileCommands::attach()
         if (ImageWindow* window = main_.activeImageWindow()) saveAs(*window);
     });
     connectAction("actFileClose", [this] { close(); });
+    connectAction("actFileExtract", [this] { extract(); });
     connectAction("actFilePrint", [this] { print(); });
     if (QMenu* dropDown = main_.saveAsMenu()) {
         for (const SaveFormatRow& row : kSaveFormats) {

@@ -14,10 +14,12 @@
 #include "ostra/formats/core/bitmap.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/save_context.h"
+#include "ostra/shell/node_pick.h"
 #include "ostra/shell/save_formats.h"
 #include "ostra/shell/shell_services.h"
 
 class QPainter;
+class QTreeWidgetItem;
 
 namespace ostra::shell {
 
@@ -29,6 +31,9 @@ QString changeFileExt(const QString& path, const QString& ext);
 
 // The Open dialog's filter; with the JAM library present the JAM patterns join it.
 QString openDialogFilter(bool jamLibraryPresent);
+
+// Extract's filter for an extension: "FSH-File (*.fsh)|*.FSH" for "FSH"; all files without one.
+QString extractFilter(const QString& extension);
 
 // The picture on the page at twice its size from the printable area's corner.
 void printPicture(QPainter& painter, const Bitmap& picture);
@@ -55,6 +60,8 @@ public:
     void open();
     void close();
     void print();
+    // The selected archive entry's bytes into a file, unpacked on request.
+    void extract();
 
     // Connects the File actions and fills the Save As drop-down.
     void attach();
@@ -65,6 +72,9 @@ public:
 private:
     SaveContext context();
     SaveOutcome runRoutine(int index, ImageWindow& window, const QString& target);
+    std::optional<EntrySpan> extractSpan(QTreeWidgetItem& node, int kind);
+    void offerUnpacking(const QString& written, const platform::FileDialogRequest& request);
+    void extractJam(QTreeWidgetItem& node, const QString& chosen);
 
     TOstraParent& main_;
     SaveOptionsPrompter& options_;

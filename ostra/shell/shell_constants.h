@@ -50,5 +50,12 @@ inline constexpr const char* kSaveAsFilter =
     "(*.emf)|*.emf|TIFF File (*.tiff)|*.tiff|Icon (*.ico)|*.ico|PNG File (*.png)|*.png";
 inline constexpr const char* kSaveAsDefaultExtension = "bmp";
 inline constexpr const char* kUntitledFileName = "Untitled.bmp";
+inline constexpr const char* kNothingToExtractClick = "Nothing to extract. Click on a sub-file name.";
+inline constexpr const char* kNothingToExtract = "Nothing to extract.";
+inline constexpr const char* kExtractTitle = "Extract Picture";
+inline constexpr const char* kIsCompressed = " is compressed.";
+inline constexpr const char* kIsHuffmanCompressed = " is Huffman compressed.";
+inline constexpr const char* kDecompressQuestion = "Would you like to decompress it?";
+inline constexpr const char* kSaveGraphicsFileTitle = "Save Graphics File";
 
 }  // namespace ostra::shell
