@@ -40,7 +40,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
-    forms.commands = new EditorCommands(main, nullptr);
+    forms.commands = new EditorCommands(main, *forms.fileCommands, nullptr);
     forms.mainWindow->show();
     return forms;
 }

@@ -1,11 +1,15 @@
 // The Colors menu.
+#include <QComboBox>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 
 #include "ostra/editing/core/color_helpers.h"
 #include "ostra/editing/widgets/color_btn.h"
+#include "ostra/editing/widgets/frm_color_depth.h"
 #include "ostra/editing/widgets/frm_colorizer.h"
 #include "ostra/editing/widgets/image_ed_widget.h"
+#include "ostra/formats/core/color_depth.h"
 #include "ostra/formats/core/log_palette.h"
 #include "ostra/formats/core/palettizer.h"
 #include "ostra/formats/qt/event_pump.h"
@@ -23,7 +27,65 @@ namespace {
 
 bool is8Bits(const ImageWindow& window) { return window.image().picture().format() == PixelFormat::pf8; }
 
+// The picture at image depth T by the Color Depth table; false when the cell is "nothing".
+bool convertToDepth(edit::TImageEd& image, int targetBits, int paletteBits, Dither dither)
+{
+    const PixelFormat current = image.picture().format();
+    const int reductionBits = std::max(paletteBits, 3);
+    if (current == PixelFormat::pf1) return false;
+    Bitmap picture = image.picture();
+    switch (targetBits) {
+    case 4:
+    case 8:
+        if (current == PixelFormat::pf8 && targetBits == 8) {
+            image.SetColorDepth(PixelFormat::pf24, 256);
+            picture = reduceColorsToBits(image.picture(), reductionBits, dither);
+        } else {
+            if (current == PixelFormat::pf4 && targetBits == 4) return false;
+            ConvertColorDepth(picture, targetBits, reductionBits, dither);
+        }
+        break;
+    case 16:
+        if (current == PixelFormat::pf15 || current == PixelFormat::pf16) return false;
+        Convert32To16Bit(picture);
+        break;
+    case 24:
+    case 32: {
+        const PixelFormat target = targetBits == 24 ? PixelFormat::pf24 : PixelFormat::pf32;
+        if (current == target) return false;
+        picture.convertTo(target);
+        break;
+    }
+    default: return false;
+    }
+    // SetPicture, not Assign: Assign retakes the undo snapshot.
+    image.SetPicture(std::move(picture));
+    image.IsDirty = true;
+    return true;
+}
+
 }  // namespace
+
+void EditorCommands::ColorsDepth()
+{
+    withWindow([&](ImageWindow& window) {
+        edit::TImageEd& image = window.image();
+        edit::TfrmColorDepth dialog(edit::depthKindOf(image.picture()), *main_.services().prompter,
+                                    main_.tahomaInstalled(), main_.screenBitsPerPixel(), &main_);
+        if (runModal_(dialog) != QDialog::Accepted) return;
+        bool readable = false;
+        const int targetBits = dialog.ImageDepth->currentText().toInt(&readable);
+        // After its own error about the image depth the dialog chose nothing.
+        if (!readable) return;
+        const int paletteBits = dialog.PaletteDepth->currentText().toInt();
+        const Dither dither = dialog.reductionMethodIndex() == 1 ? Dither::FloydSteinberg : Dither::Nearest;
+        image.SaveUndo();
+        convertToDepth(image, targetBits, paletteBits, dither);
+        redraw(window);
+        main_.UpdateImageStatus();
+        main_.UpdateActionStates();
+    });
+}
 
 void EditorCommands::ColorsColorizer()
 {

@@ -5,6 +5,7 @@
 #include "ostra/editing/widgets/image_ed_widget.h"
 #include "ostra/editing/widgets/zoom_ed_widget.h"
 #include "ostra/shell/commands/editor_commands.h"
+#include "ostra/shell/file_commands.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
 
@@ -43,6 +44,21 @@ void EditorCommands::EditCopy()
     withWindow([&](ImageWindow& window) {
         window.image().CopySelection();
         main_.UpdateActionStates();
+    });
+}
+
+void EditorCommands::EditPasteImage()
+{
+    guarded([&] {
+        // The new window inherits the surface tag of the active one, so an entry's
+        // palette type goes with the pasted picture.
+        const ImageWindow* active = main_.activeImageWindow();
+        const int tag = active ? active->image().tag : 24;
+        ImageWindow* window = files_.CreateNewImage(1, 1, true);
+        if (!window) return;
+        window->image().tag = tag;
+        window->image().IsDirty = true;
+        window->FormActivate();
     });
 }
 

@@ -14,7 +14,8 @@ namespace ostra::shell {
 
 int execModal(QDialog& dialog) { return dialog.exec(); }
 
-EditorCommands::EditorCommands(TOstraParent& main, ToolsHost* tools) : QObject(&main), main_(main), tools_(tools)
+EditorCommands::EditorCommands(TOstraParent& main, FileCommands& files, ToolsHost* tools)
+    : QObject(&main), main_(main), files_(files), tools_(tools)
 {
     connectActions();
 }
@@ -27,6 +28,7 @@ void EditorCommands::connectActions()
     on("actEditUndo", &EditorCommands::EditUndo);
     on("actEditCut", &EditorCommands::EditCut);
     on("actEditCopy", &EditorCommands::EditCopy);
+    on("actEditPasteImage", &EditorCommands::EditPasteImage);
     on("actEditPasteSelection", &EditorCommands::EditPasteSelection);
     on("actEditSelAll", &EditorCommands::EditSelectAll);
     on("actEditCrop", &EditorCommands::EditCrop);
@@ -45,6 +47,7 @@ void EditorCommands::connectActions()
     on("actColorsDepth24", &EditorCommands::ColorsDepth24);
     on("actColorsDepth8", &EditorCommands::ColorsDepth8);
     on("actColorsReplace", &EditorCommands::ColorsReplace);
+    on("actColorsDepth", &EditorCommands::ColorsDepth);
 
     on("actEffectsBackGrad", &EditorCommands::EffectsGradient);
     on("actEffectsBackPlasma", &EditorCommands::EffectsPlasma);

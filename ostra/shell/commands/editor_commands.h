@@ -16,6 +16,7 @@ class TImageEd;
 
 namespace ostra::shell {
 
+class FileCommands;
 class ImageWindow;
 class TOstraParent;
 
@@ -35,7 +36,7 @@ class EditorCommands : public QObject {
     Q_OBJECT
 public:
     // Connects every handler to the main window's actions; a child of the window.
-    EditorCommands(TOstraParent& main, ToolsHost* tools);
+    EditorCommands(TOstraParent& main, FileCommands& files, ToolsHost* tools);
 
     void setModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
     void setToolsHost(ToolsHost* tools) { tools_ = tools; }
@@ -44,6 +45,7 @@ public:
     void EditUndo();
     void EditCut();
     void EditCopy();
+    void EditPasteImage();
     void EditPasteSelection();
     void EditSelectAll();
     void EditCrop();
@@ -62,6 +64,7 @@ public:
     void ColorsDepth24();
     void ColorsDepth8();
     void ColorsReplace();
+    void ColorsDepth();
 
     // Effects.
     void EffectsGradient();
@@ -91,6 +94,7 @@ private:
     void resizeCommand(bool canvas);
 
     TOstraParent& main_;
+    FileCommands& files_;
     ToolsHost* tools_;
     ModalRunner runModal_ = execModal;
 };

@@ -2,6 +2,10 @@
 // dialogs' wiring through a scripted modal runner, palettes, undo and the hex viewer.
 
 #include <QAction>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <map>
+#include <set>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -16,6 +20,7 @@
 #include "ostra/editing/core/effects.h"
 #include "ostra/editing/core/gradient.h"
 #include "ostra/editing/widgets/color_btn.h"
+#include "ostra/editing/widgets/frm_color_depth.h"
 #include "ostra/editing/widgets/frm_colorizer.h"
 #include "ostra/editing/widgets/frm_effects.h"
 #include "ostra/editing/widgets/frm_emboss.h"
@@ -89,6 +94,21 @@ QString writeText(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
     file.write(bytes);
     return path;
+}
+
+// Distinct colours of a picture, by its pixels' values (indexes for indexed pictures).
+std::size_t distinctValues(const Bitmap& bitmap)
+{
+    std::set<std::uint32_t> values;
+    const int bytes = ostra::storageBits(bitmap.format()) / 8;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            std::uint32_t v = 0;
+            for (int k = 0; k < bytes; ++k) v = v << 8 | bitmap.scanLine(y)[x * bytes + k];
+            if (bytes == 0) v = bitmap.scanLine(y)[x / 2] >> (x % 2 ? 0 : 4) & 0xF;
+            values.insert(v);
+        }
+    return values.size();
 }
 
 QString jascText(int count)
@@ -165,6 +185,75 @@ private slots:
             QVERIFY2(window->image().picture() == before, row.action);
             if (row.zoom) window->closeZoomEditor();
         }
+    }
+
+    void colorDepthTable()
+    {
+        const std::pair<PixelFormat, int> formats[] = {{PixelFormat::pf1, 1},   {PixelFormat::pf4, 4},
+                                                       {PixelFormat::pf8, 8},   {PixelFormat::pf15, 15},
+                                                       {PixelFormat::pf16, 16}, {PixelFormat::pf24, 24},
+                                                       {PixelFormat::pf32, 32}};
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        for (const auto& [format, bits] : formats)
+            for (int target : {4, 8, 16, 24, 32})
+                for (int dither : {0, 1}) {
+                    const QString row = QStringLiteral("%1 bits to %2, dither %3").arg(bits).arg(target).arg(dither);
+                    ImageWindow* window = openPicture(w, picture(format));
+                    const Bitmap original = window->image().picture();
+                    runner.script = [target, dither](QDialog& dialog) {
+                        auto& depth = dynamic_cast<ostra::edit::TfrmColorDepth&>(dialog);
+                        depth.ImageDepth->setCurrentText(QString::number(target));
+                        depth.PaletteDepth->setCurrentText("2");
+                        depth.reductionChoice->button(dither)->setChecked(true);
+                        return int(QDialog::Accepted);
+                    };
+                    trigger(w, "actColorsDepth");
+                    const Bitmap& result = window->image().picture();
+                    const bool nothing = bits == 1 || (bits == target && target != 8) || (target == 16 && bits == 15);
+                    const PixelFormat expected =
+                        nothing ? format
+                                : std::map<int, PixelFormat>{{4, PixelFormat::pf4}, {8, PixelFormat::pf8},
+                                                             {16, PixelFormat::pf16}, {24, PixelFormat::pf24},
+                                                             {32, PixelFormat::pf32}}[target];
+                    QVERIFY2(result.format() == expected, qPrintable(row));
+                    QVERIFY2(window->image().IsDirty == !nothing, qPrintable(row));
+                    if (nothing) QVERIFY2(result == original, qPrintable(row));
+                    if (!nothing && target <= 8)
+                        QVERIFY2(distinctValues(result) <= (target == 4 ? 16u : 8u), qPrintable(row));
+                    trigger(w, "actEditUndo");
+                    QVERIFY2(window->image().picture() == original, qPrintable(row));
+                    window->image().IsDirty = false;
+                    window->subWindow()->close();
+                }
+        QVERIFY(h.prompter.calls().empty());
+    }
+
+    void pasteAsNewImageInheritsTheSurfaceTag()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        h.clipboard.picture = QImage(5, 3, QImage::Format_RGB32);
+        h.clipboard.picture.fill(Qt::red);
+        trigger(w, "actEditPasteImage");
+        ImageWindow* first = w.activeImageWindow();
+        QVERIFY(first);
+        QCOMPARE(first->image().tag, 24);
+
+        ImageWindow* entry = openPicture(w, picture(PixelFormat::pf8));
+        entry->Tag = 2;
+        entry->image().tag = 342;
+        trigger(w, "actEditPasteImage");
+        ImageWindow* pasted = w.activeImageWindow();
+        QVERIFY(pasted != entry && pasted != first);
+        QCOMPARE(pasted->image().tag, 342);
+        QCOMPARE(pasted->Tag, 8);
+        QVERIFY(pasted->image().IsDirty);
+        QVERIFY(pasted->NeverSaved);
+        QCOMPARE(pasted->image().picture().width(), 5);
+        first->image().IsDirty = pasted->image().IsDirty = false;
     }
 
     void paletteFilesLoadAndSave()
