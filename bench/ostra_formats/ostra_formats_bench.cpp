@@ -18,6 +18,7 @@
 
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
+#include "archive_write_bench.h"
 #include "png_bench.h"
 
 namespace {
@@ -141,6 +142,7 @@ int main(int argc, char** argv)
                                          [fn = fn, &set](benchmark::State& state) { fn(state, set); })
                 ->Unit(benchmark::kMillisecond);
     registerPngBenchmarks();
+    registerArchiveWriteBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
