@@ -39,5 +39,7 @@ fi
 mkdir -p "$repo/build/screenshots"
 shot="$repo/build/screenshots/$program.png"
 unset QT_QPA_PLATFORM
+# tessel's first start on a fresh demo shows the set-up's boxes before its window.
+[ "$program" = tessel ] && export SCREENSHOT_MAIN_TITLE=TESSEL
 xvfb-run -a -s "-screen 0 1280x1024x24" "$repo/scripts/screenshot.sh" "$shot" "./$program" "${args[@]}"
 echo "No display: $program ran under Xvfb. Screenshot: $shot"

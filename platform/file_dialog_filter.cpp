@@ -15,6 +15,13 @@ QStringList toQtNameFilters(const QString& filter)
             if (trimmed == QStringLiteral("*.*")) patterns << QStringLiteral("*");
             else if (!trimmed.isEmpty()) patterns << trimmed;
         }
+        // Windows matches patterns without regard to case, Linux dialogs with it: each
+        // pattern also comes in its lower and upper case forms.
+        for (const QString& pattern : QStringList(patterns)) {
+            for (const QString& variant : {pattern.toLower(), pattern.toUpper()}) {
+                if (!patterns.contains(variant)) patterns << variant;
+            }
+        }
         if (patterns.isEmpty()) patterns << QStringLiteral("*");
         result << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(u' '));
     }

@@ -58,6 +58,14 @@ QString createFolderPath(const QString& root, const QString& relative)
     return path;
 }
 
+QString resolveName(const QString& folder, const QString& name)
+{
+    const QString asWritten = joined(folder, name);
+    if (QFileInfo::exists(asWritten)) return asWritten;
+    const QString variant = caseVariant(folder, name);
+    return variant.isEmpty() ? asWritten : joined(folder, variant);
+}
+
 QString shortPath(const QString& path)
 {
     return QFileInfo::exists(path) ? path : QString();

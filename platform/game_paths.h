@@ -19,6 +19,11 @@ QString resolvePath(const QString& root, const QString& relative);
 // it cannot be created or a file stands in its place.
 QString createFolderPath(const QString& root, const QString& relative);
 
+// Looks up one file name inside folder, the name taken whole (never split at a
+// separator): the entry as written, else the one differing only in letter case,
+// else the name as written.
+QString resolveName(const QString& folder, const QString& name);
+
 // The short (8.3) form of an existing path; Linux has none, so it is the path
 // itself when it exists, else "".
 QString shortPath(const QString& path);

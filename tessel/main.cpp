@@ -7,6 +7,7 @@
 #include "tessel/create/create_dialog_factory.h"
 #include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/game_archive_setup.h"
+#include "tessel/slots/slot_switches.h"
 #include "tessel/slots/form1.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     form.setCatalogue(catalogue);
     tessel::GameArchiveSetup setup(form);
     form.setArchiveSetup(setup);
+    tessel::SlotSwitches switches(form);
+    form.setSwitchEngine(switches);
 
     const tessel::Form1::StartupResult started = form.startup();
     // The event loop has not run yet, so ending it cannot stop the program: return.

@@ -17,6 +17,7 @@ public:
 
 protected:
     MainWindowServices& services() { return services_; }
+    const MainWindowServices& services() const { return services_; }
 
     // The avatar choice as stored under "sig" ("-1" for none).
     virtual QString avatarChoice() const = 0;

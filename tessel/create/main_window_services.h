@@ -3,8 +3,12 @@
 // dialog closes, to refill the dialog's slot list later, the program's splice queue
 // and the platform services.
 
+class QWidget;
+
 namespace platform {
 class GamePaths;
+class ProcessList;
+class ProgramLauncher;
 class Prompter;
 class SettingsStore;
 class ShellOpener;
@@ -27,8 +31,13 @@ public:
     virtual const platform::GamePaths& gamePaths() const = 0;
     virtual platform::Prompter& prompter() = 0;
     virtual platform::ShellOpener& shellOpener() = 0;
+    virtual platform::ProgramLauncher& launcher() = 0;
+    virtual const platform::ProcessList& processList() const = 0;
     // The program's one queue of DDS splices; it outlives every dialog.
     virtual SpliceWaiter& spliceWaiter() = 0;
+
+    // Lets the window manager move the window with the pointer.
+    virtual void startWindowDrag(QWidget* window) = 0;
 };
 
 }  // namespace tessel

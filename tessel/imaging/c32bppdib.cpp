@@ -8,6 +8,7 @@
 #include "platform/platform_profile.h"
 #include "tessel/imaging/gdiplus_bridge.h"
 #include "tessel/imaging/mod_parsers.h"
+#include "tessel/imaging/png_writer.h"
 
 namespace tessel::imaging {
 

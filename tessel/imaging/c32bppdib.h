@@ -34,6 +34,7 @@ namespace tessel::imaging {
 static_assert(std::endian::native == std::endian::little, "pixel bytes are laid out for little-endian machines");
 
 class cGDIPlus;
+class cPNGwriter;
 
 class c32bppDIB {
 public:
@@ -210,15 +211,17 @@ public:
     bool SaveToFile_JPG(const std::filesystem::path& FileName, int Quality, std::uint32_t TransparentFillColor,
                         bool PromptOverwrite);
     bool SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality);
+    // adaptivePaletteUsed, when given, tells whether a reduced palette was written.
     bool SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
-                        bool PromptOverwrite);
+                        bool PromptOverwrite, bool* adaptivePaletteUsed = nullptr);
     bool SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette, int OpaquenessTolerance,
-                          bool unread);
+                          bool unread, bool* adaptivePaletteUsed = nullptr);
     bool SaveToFile_TGA(const std::filesystem::path& FileName, bool Compress, bool ReduceBitDepth,
                         bool AllowPreMultipliedPixels, bool PromptOverwrite);
     bool SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
                           bool AllowPreMultipliedPixels, bool unread);
-    // PropertyID -1 drops the property holder; a missing value removes the property.
+    // PropertyID -1 drops the property holder (the PNG writer that keeps the properties);
+    // a missing value removes the property. IDs are the ePngProperty values.
     bool PngPropertySet(int PropertyID, const std::optional<QVariant>& PropertyValue, const QString& Caption_Misc);
     QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc) const;
 
@@ -271,6 +274,7 @@ private:
     std::int32_t gdiToken_ = 0;
     std::vector<std::uint8_t> sourceBytes_;
     std::unique_ptr<cGDIPlus> keptBridge_;
+    std::unique_ptr<cPNGwriter> pngProperties_;
     bool keepGDIplusActive_ = false;
     std::unique_ptr<QImage> painterTarget_;
     std::unique_ptr<QPainter> painter_;

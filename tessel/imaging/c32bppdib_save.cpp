@@ -9,6 +9,9 @@
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gdiplus_bridge.h"
+#include "tessel/imaging/gif_parser.h"
+#include "tessel/imaging/jpeg_writer.h"
+#include "tessel/imaging/png_writer.h"
 #include "tessel/imaging/tga_parser.h"
 
 namespace tessel::imaging {
@@ -32,8 +35,6 @@ bool replaceFileContents(const std::filesystem::path& target, const std::vector<
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr int kPngDateProperty = 2048;
-constexpr int kPngFilterProperty = 4096;
 }  // namespace
 
 bool c32bppDIB::PrepareSaveFile(const std::filesystem::path& FileName) const
@@ -66,9 +67,12 @@ bool c32bppDIB::SaveToStream_PNG(std::vector<std::uint8_t>& outStream)
 {
     outStream.clear();
     if (!hasPicture()) return false;
-    // The own PNG writer, which would come next, is not part of this build.
     std::unique_ptr<cGDIPlus> temporary;
-    return bridgeForUse(temporary).SaveToPNG(outStream, *this, gdiToken_);
+    // With stored properties the own writer goes first, else the bridge.
+    if (pngProperties_)
+        return pngProperties_->SaveAsPNG(*this, outStream) ||
+               bridgeForUse(temporary).SaveToPNG(outStream, *this, gdiToken_);
+    return bridgeForUse(temporary).SaveToPNG(outStream, *this, gdiToken_) || cPNGwriter().SaveAsPNG(*this, outStream);
 }
 
 bool c32bppDIB::SaveToFile_PNG(const std::filesystem::path& FileName, [[maybe_unused]] bool PromptOverwrite)
@@ -82,11 +86,13 @@ bool c32bppDIB::SaveToFile_JPG(const std::filesystem::path& FileName, int Qualit
                                [[maybe_unused]] bool PromptOverwrite)
 {
     if (!PrepareSaveFile(FileName)) return false;
-    // The own JPEG writer, which would come next, is not part of this build.
     std::unique_ptr<cGDIPlus> temporary;
     std::vector<std::uint8_t> bytes;
-    return bridgeForUse(temporary).SaveToJPG(bytes, *this, Quality, TransparentFillColor, gdiToken_) &&
-           replaceFileContents(FileName, bytes);
+    const bool encoded =
+        bridgeForUse(temporary).SaveToJPG(bytes, *this, Quality, TransparentFillColor, gdiToken_) ||
+        (Quality >= 0 && Quality <= 255 &&
+         cJPGWriter().SaveAsJPG(bytes, *this, static_cast<std::uint8_t>(Quality), TransparentFillColor));
+    return encoded && replaceFileContents(FileName, bytes);
 }
 
 bool c32bppDIB::SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quality)
@@ -97,19 +103,24 @@ bool c32bppDIB::SaveToStream_JPG(std::vector<std::uint8_t>& outStream, int Quali
     return bridgeForUse(temporary).SaveToJPG(outStream, *this, Quality, kWhite, gdiToken_);
 }
 
-// No GIF writer in this build: both GIF members answer false and write nothing.
-bool c32bppDIB::SaveToFile_GIF([[maybe_unused]] const std::filesystem::path& FileName,
-                               [[maybe_unused]] bool UseAdaptivePalette, [[maybe_unused]] int OpaquenessTolerance,
-                               [[maybe_unused]] bool PromptOverwrite)
-{
-    return false;
-}
-
-bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, [[maybe_unused]] bool UseAdaptivePalette,
-                                 [[maybe_unused]] int OpaquenessTolerance, [[maybe_unused]] bool unread)
+bool c32bppDIB::SaveToStream_GIF(std::vector<std::uint8_t>& outStream, bool UseAdaptivePalette,
+                                 int OpaquenessTolerance, [[maybe_unused]] bool unread, bool* adaptivePaletteUsed)
 {
     outStream.clear();
-    return false;
+    if (!hasPicture()) return false;
+    bool adaptive = UseAdaptivePalette;
+    const bool saved = cGIFparser::SaveAsGIF(*this, outStream, adaptive, OpaquenessTolerance);
+    if (adaptivePaletteUsed) *adaptivePaletteUsed = adaptive;
+    return saved;
+}
+
+bool c32bppDIB::SaveToFile_GIF(const std::filesystem::path& FileName, bool UseAdaptivePalette, int OpaquenessTolerance,
+                               [[maybe_unused]] bool PromptOverwrite, bool* adaptivePaletteUsed)
+{
+    if (!PrepareSaveFile(FileName)) return false;
+    std::vector<std::uint8_t> bytes;
+    return SaveToStream_GIF(bytes, UseAdaptivePalette, OpaquenessTolerance, false, adaptivePaletteUsed) &&
+           replaceFileContents(FileName, bytes);
 }
 
 bool c32bppDIB::SaveToStream_TGA(std::vector<std::uint8_t>& outStream, bool Compress, bool ReduceBitDepth,
@@ -129,18 +140,23 @@ bool c32bppDIB::SaveToFile_TGA(const std::filesystem::path& FileName, bool Compr
            replaceFileContents(FileName, bytes);
 }
 
-bool c32bppDIB::PngPropertySet(int PropertyID, [[maybe_unused]] const std::optional<QVariant>& PropertyValue,
-                               [[maybe_unused]] const QString& Caption_Misc)
+bool c32bppDIB::PngPropertySet(int PropertyID, const std::optional<QVariant>& PropertyValue,
+                               const QString& Caption_Misc)
 {
-    // The property holder is the own PNG writer, which this build does not have:
-    // there is never a holder to set, remove from or drop.
-    return PropertyID == -1;
+    if (PropertyID == -1) {
+        pngProperties_.reset();
+        return true;
+    }
+    if (!PropertyValue) return pngProperties_ && pngProperties_->PropertyRemove(PropertyID, Caption_Misc);
+    if (!pngProperties_) pngProperties_ = std::make_unique<cPNGwriter>();
+    return pngProperties_->PropertySet(PropertyID, *PropertyValue, Caption_Misc);
 }
 
-QVariant c32bppDIB::PngPropertyGet(int PropertyID, [[maybe_unused]] const QString& Caption_Misc) const
+QVariant c32bppDIB::PngPropertyGet(int PropertyID, const QString& Caption_Misc) const
 {
-    if (PropertyID == kPngFilterProperty) return -1;
-    if (PropertyID == kPngDateProperty) return 0.0;
+    if (pngProperties_) return pngProperties_->PropertyGet(PropertyID, Caption_Misc);
+    if (PropertyID == pngBackgroundColor) return -1;
+    if (PropertyID == pngLastModified) return zeroPngDate();
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "tessel/imaging/reader_slots.h"
 
 #include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/ico_parser.h"
 #include "tessel/imaging/png_parser.h"
 #include "tessel/imaging/tga_parser.h"
@@ -11,6 +12,7 @@ ReaderSlots defaultReaderSlots()
 {
     ReaderSlots readers;
     readers.png = &readPngSlot;
+    readers.gif = &readGifSlot;
     readers.ico = &readIcoSlot;
     readers.bmp = [](const ReaderInput& in, c32bppDIB& surface) {
         return cBMPparser::LoadStream(in.bytes, surface, in.start, in.length) ? ReadResult::Loaded

@@ -85,7 +85,60 @@ void drawGlyph(QPainter& p, ButtonGlyph glyph, const QRectF& r, const QColor& in
         p.drawLine(QPointF(c.x() - u * 0.35, c.y() - u * 0.35), QPointF(c.x() + u * 0.35, c.y() + u * 0.35));
         p.drawLine(QPointF(c.x() + u * 0.35, c.y() - u * 0.35), QPointF(c.x() - u * 0.35, c.y() + u * 0.35));
         break;
+    case ButtonGlyph::Delete:
+        // A bin with its lid.
+        p.drawLine(QPointF(c.x() - u * 0.5, c.y() - u * 0.35), QPointF(c.x() + u * 0.5, c.y() - u * 0.35));
+        p.drawLine(QPointF(c.x() - u * 0.15, c.y() - u * 0.5), QPointF(c.x() + u * 0.15, c.y() - u * 0.5));
+        p.drawRect(QRectF(c.x() - u * 0.35, c.y() - u * 0.2, u * 0.7, u * 0.7));
+        break;
+    case ButtonGlyph::Clear:
+        // An eraser stroke.
+        p.drawEllipse(QRectF(c.x() - u * 0.45, c.y() - u * 0.45, u * 0.9, u * 0.9));
+        p.drawLine(QPointF(c.x() - u * 0.3, c.y() + u * 0.3), QPointF(c.x() + u * 0.3, c.y() - u * 0.3));
+        break;
+    case ButtonGlyph::Save:
+        // A disk.
+        p.drawRect(QRectF(c.x() - u * 0.5, c.y() - u * 0.5, u, u));
+        p.drawRect(QRectF(c.x() - u * 0.25, c.y() - u * 0.5, u * 0.5, u * 0.35));
+        p.drawLine(QPointF(c.x() - u * 0.25, c.y() + u * 0.2), QPointF(c.x() + u * 0.25, c.y() + u * 0.2));
+        break;
+    case ButtonGlyph::Browse: {
+        // Three dots: choose a file.
+        p.setBrush(ink);
+        const qreal dot = u * 0.22;
+        for (const qreal dx : {-u * 0.45, 0.0, u * 0.45})
+            p.drawEllipse(QPointF(c.x() + dx, c.y() + u * 0.2), dot / 2, dot / 2);
+        break;
     }
+    case ButtonGlyph::View: {
+        // An eye.
+        QPainterPath eye;
+        eye.moveTo(c.x() - u * 0.6, c.y());
+        eye.quadTo(c.x(), c.y() - u * 0.6, c.x() + u * 0.6, c.y());
+        eye.quadTo(c.x(), c.y() + u * 0.6, c.x() - u * 0.6, c.y());
+        p.drawPath(eye);
+        p.setBrush(ink);
+        p.drawEllipse(c, u * 0.15, u * 0.15);
+        break;
+    }
+    case ButtonGlyph::Open:
+        // A page with lines of text.
+        p.drawRect(QRectF(c.x() - u * 0.4, c.y() - u * 0.55, u * 0.8, u * 1.1));
+        p.drawLine(QPointF(c.x() - u * 0.2, c.y() - u * 0.2), QPointF(c.x() + u * 0.2, c.y() - u * 0.2));
+        p.drawLine(QPointF(c.x() - u * 0.2, c.y() + u * 0.1), QPointF(c.x() + u * 0.2, c.y() + u * 0.1));
+        break;
+    }
+}
+
+// The dark pitch under every window: a gradient with faint mown stripes.
+void paintPitch(QPainter& p, const QSize& size, int stripe)
+{
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(6, 14, 10));
+    sky.setColorAt(0.5, pitchDark);
+    sky.setColorAt(1, QColor(4, 10, 6));
+    p.fillRect(QRect(QPoint(0, 0), size), sky);
+    for (int x = 0; x < size.width(); x += 2 * stripe) p.fillRect(x, 0, stripe, size.height(), QColor(255, 255, 255, 7));
 }
 
 }  // namespace
@@ -94,14 +147,7 @@ QPixmap background(const QSize& size)
 {
     QPixmap pixmap(size);
     QPainter p(&pixmap);
-    QLinearGradient sky(0, 0, 0, size.height());
-    sky.setColorAt(0, QColor(6, 14, 10));
-    sky.setColorAt(0.5, pitchDark);
-    sky.setColorAt(1, QColor(4, 10, 6));
-    p.fillRect(pixmap.rect(), sky);
-    // Mown stripes of a pitch, faint.
-    const int stripe = 48;
-    for (int x = 0; x < size.width(); x += 2 * stripe) p.fillRect(x, 0, stripe, size.height(), QColor(255, 255, 255, 7));
+    paintPitch(p, size, 48);
     // Pitch markings: halfway line and centre circle.
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(255, 255, 255, 22), 3));
@@ -126,6 +172,18 @@ QPixmap background(const QSize& size)
     p.setFont(font);
     p.setPen(lime);
     p.drawText(QRect(52, 6, 160, 32), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("TESSEL"));
+    return pixmap;
+}
+
+QPixmap dialogBackground(const QSize& size)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    paintPitch(p, size, 40);
+    // The links' bar at the bottom.
+    p.fillRect(0, size.height() - 28, size.width(), 28, QColor(0, 0, 0, 150));
+    p.setPen(QPen(lime, 1));
+    p.drawLine(0, size.height() - 28, size.width(), size.height() - 28);
     return pixmap;
 }
 

@@ -8,6 +8,7 @@
 #include "tessel/slots/link_label.h"
 #include "tessel/slots/skip_on_error.h"
 #include "tessel/slots/splice_waiter.h"
+#include "tessel/slots/web_links.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -100,9 +101,7 @@ void Form1::FLB_Click(int index)
         case 2: opener.openFile(env_.paths.inGameRoot(QStringLiteral("ORVN\\tut\\Parvel.pdf"))); break;
         case 3:
         case 4: {
-            const QString url = index == 3
-                                    ? env_.settings.get(QStringLiteral("Link3Url"), QStringLiteral("https://example.org/"))
-                                    : env_.settings.get(QStringLiteral("Link4Url"), QStringLiteral("https://example.net/"));
+            const QString url = webLinkAddress(env_.settings, index);
             // The address comes from the settings file: nothing but a web page may open.
             if (platform::isWebAddress(url)) opener.openUrl(url);
             break;

@@ -99,8 +99,10 @@ public:
     platform::Prompter& prompter() override { return env_.prompter; }
     platform::ShellOpener& shellOpener() override { return env_.opener; }
     SpliceWaiter& spliceWaiter() override { return *spliceWaiter_; }
-    platform::ProgramLauncher& launcher() { return env_.launcher; }
+    platform::ProgramLauncher& launcher() override { return env_.launcher; }
     const platform::ProcessList& processes() const { return env_.processes; }
+    const platform::ProcessList& processList() const override { return processes(); }
+    void startWindowDrag(QWidget* window) override { env_.startWindowDrag(window); }
 
     // Slot n's controls, n from 1.
     QComboBox* CB(int n) const { return slots_.at(n - 1).list; }

@@ -5,6 +5,7 @@
 #include "tessel/slots/image_button.h"
 #include "tessel/slots/link_label.h"
 #include "tessel/slots/picture_box.h"
+#include "tessel/slots/web_links.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -244,7 +245,7 @@ void Form1::buildLinks(QWidget* background)
 {
     const QString captions[5] = {
         QStringLiteral("Root"), QStringLiteral("Data"), QStringLiteral("Help"), QStringLiteral("Home"),
-        env_.settings.get(QStringLiteral("Link4Caption"), QStringLiteral("Web site")),
+        webSiteCaption(env_.settings),
     };
     int left = 28;
     for (int i = 0; i < 5; ++i) {

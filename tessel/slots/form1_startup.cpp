@@ -6,6 +6,7 @@
 #include "tessel/slots/editor_program.h"
 #include "tessel/slots/present_file.h"
 #include "tessel/slots/skip_on_error.h"
+#include "tessel/slots/stored_number.h"
 #include "tessel/slots/window_surface.h"
 
 #include <QCheckBox>
@@ -15,15 +16,6 @@
 
 namespace tessel {
 namespace {
-
-// A stored number: trimmed decimal with an optional sign, in the 16-bit range.
-std::optional<int> storedNumber(const QString& text)
-{
-    bool ok = false;
-    const short value = text.trimmed().toShort(&ok, 10);
-    if (!ok) return std::nullopt;
-    return value;
-}
 
 QString indexKey(int n)
 {

@@ -34,4 +34,18 @@ inline QString couldNotStart(const QString& toolFileName)
     return QStringLiteral("Could not start %1 ! Please re-install !").arg(toolFileName);
 }
 
+// Create dialogs
+inline const QString refusedNameCharacter = QStringLiteral("A file name can not contain: \\ / : * ? '' < > | ~");
+inline const QString enterName = QStringLiteral("Please enter name !");
+inline const QString browseToFile = QStringLiteral("Please browse to the file !");
+inline const QString missingFiles = QStringLiteral("Missing files !");
+inline const QString noPreviewContinue = QStringLiteral("No preview picture ! Do you want to continue ?");
+inline const QString sourceNotFound = QStringLiteral("File not found !");
+inline const QString savedSuccessfully = QStringLiteral("File successful saved !");
+inline const QString deleteSet = QStringLiteral("Do you want to delete this file ?");
+inline const QString deleteAvatar = QStringLiteral("Do you want to delete this avatar ?");
+inline const QString savingFailed = QStringLiteral("Saving failed ! Please try again !");
+inline const QString textureConversionFailed = QStringLiteral("Texture conversion failed ! Please try again !");
+inline const QString textureConversionRunning = QStringLiteral("Texture conversion running ! Please try again !");
+
 }  // namespace tessel::texts

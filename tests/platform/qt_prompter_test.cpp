@@ -77,7 +77,7 @@ TEST(QtPrompter, OpenDialogUsesTheTranslatedFilterAndAnswersTheChosenFile)
     request.folder = dir.path();
     request.filter = "JPEG|*.jpg|PNG|*.png";
     const platform::FileDialogResult result = platform::QtPrompter().openFile(request);
-    EXPECT_EQ(filters, (QStringList{"JPEG (*.jpg)", "PNG (*.png)"}));
+    EXPECT_EQ(filters, (QStringList{"JPEG (*.jpg *.JPG)", "PNG (*.png *.PNG)"}));
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.files, QStringList{file.fileName()});
     EXPECT_EQ(result.filterIndex, 2);

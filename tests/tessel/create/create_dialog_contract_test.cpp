@@ -1,9 +1,15 @@
 // How the main window opens a create dialog and gets control back.
 #include "tessel/slots/form1_harness.h"
 
+#include "tessel/create/create_dialog.h"
+#include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/image_button.h"
+#include "tools/demo_game/demo_game.h"
 
-#include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -21,11 +27,27 @@ private slots:
     void deleteRefillsTheSlotOnce();
     void saveAfterDeleteCancelsTheRefill();
     void shutdownClosesOpenDialogWithoutShowingTheWindow();
+    void demoSetSavedAndDeletedReachesTheMainWindowLists();
 
 private:
-    static QPushButton* button(QWidget* dialog, const char* name)
+    // As the window manager does for the close box: the close event, then the deletion.
+    static void closeByCloseBox(QWidget* dialog) { dialog->close(); }
+    // A linesmen flag set "a" with its picture, listed by the dialog.
+    static void writeFlagSet(Harness& h)
     {
-        return dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+        QDir(h.programFolder()).mkpath("LMF");
+        Harness::touch(h.programFolder() + "/LMF/a.png");
+    }
+    static CreateDialog* flagDialog(Form1& form)
+    {
+        form.FBU_Click(6 * 10 + 2);  // slot 11
+        return qobject_cast<CreateDialog*>(form.openDialog(11));
+    }
+    static void deleteSetA(Harness& h, CreateDialog* dialog)
+    {
+        dialog->F_L()->setCurrentRow(0);
+        h.prompter.scriptAnswer(platform::Answer::Yes);
+        dialog->FBU_Click(1);
     }
 };
 
@@ -38,16 +60,18 @@ void CreateDialogContractTest::createHidesTheWindowAndCloseBringsItBack()
 
     QPointer<QWidget> dialog = form.openDialog(1);
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("C_CR"));
+    QCOMPARE(dialog->objectName(), QStringLiteral("C_CR"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("TESSEL -- CREATE CROWDS --"));
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->parent());
     QVERIFY(!form.isVisible());
     QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
 
-    button(dialog, "FBU0")->click();
+    closeByCloseBox(dialog);
     QVERIFY(form.isVisible());
+    // No avatar folder: the stored position names no avatar, and none is stored back.
     QCOMPARE(int(h.settings.writes().size()), 1);
-    QCOMPARE(h.settings.writes().front(), std::make_pair(QStringLiteral("sig"), QStringLiteral("3")));
+    QCOMPARE(h.settings.writes().front(), std::make_pair(QStringLiteral("sig"), QStringLiteral("-1")));
     QVERIFY(h.endCodes.isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog);
@@ -66,12 +90,13 @@ void CreateDialogContractTest::closeByWindowManagerRunsTheSameUnload()
     form.FBU_Click(6 * 8 + 2);  // slot 9, ball
     QWidget* dialog = form.openDialog(9);
     QVERIFY(dialog);
-    QCOMPARE(dialog->windowTitle(), QStringLiteral("C_BA"));
+    QCOMPARE(dialog->objectName(), QStringLiteral("C_BA"));
+    QDir(h.programFolder()).mkpath("sig");
     QCloseEvent close;
     QApplication::sendEvent(dialog, &close);
     QVERIFY(form.isVisible());
     QCOMPARE(h.settings.writes().size(), size_t(1));
-    QCOMPARE(h.settings.get("sig", ""), QStringLiteral("0"));
+    QCOMPARE(h.settings.get("sig", ""), QStringLiteral("-1"));
 }
 
 void CreateDialogContractTest::slotWithoutDialogOpensNothing()
@@ -102,11 +127,12 @@ void CreateDialogContractTest::secondCreateShowsTheOpenDialog()
 void CreateDialogContractTest::deleteRefillsTheSlotOnce()
 {
     Harness h;
+    writeFlagSet(h);
     Form1& form = h.started();
-    form.FBU_Click(6 * 10 + 2);  // slot 11
-    QWidget* dialog = form.openDialog(11);
+    CreateDialog* dialog = flagDialog(form);
     h.log.clear();
-    button(dialog, "Command1")->click();
+    deleteSetA(h, dialog);
+    QVERIFY(!QFile::exists(h.programFolder() + "/LMF/a.png"));
     QVERIFY(h.log.isEmpty());  // the refill waits for the event loop
     QTRY_COMPARE(h.log, QStringList{"RE 11"});
     QVERIFY(!form.Timer(11)->isActive());
@@ -118,16 +144,24 @@ void CreateDialogContractTest::deleteRefillsTheSlotOnce()
 void CreateDialogContractTest::saveAfterDeleteCancelsTheRefill()
 {
     Harness h;
+    writeFlagSet(h);
     Form1& form = h.started();
-    form.FBU_Click(6 * 10 + 2);
-    QWidget* dialog = form.openDialog(11);
+    CreateDialog* dialog = flagDialog(form);
     h.log.clear();
-    button(dialog, "Command1")->click();
-    button(dialog, "F_A")->click();
+    deleteSetA(h, dialog);
+    const QString source = h.root.path() + "/flag.png";
+    Harness::touch(source);
+    dialog->F_T1()->setText("b");
+    dialog->textBox(2)->setText(source);
+    dialog->FBU_Click(9);
+    QCOMPARE(h.prompter.messageTexts().last(), QStringLiteral("File successful saved !"));
     QTest::qWait(20);
     QVERIFY(h.log.isEmpty());
+    QVERIFY(QFile::exists(h.programFolder() + "/LMF/b.png"));
     // Saving with the timer off leaves it off.
-    button(dialog, "F_A")->click();
+    dialog->F_T1()->setText("c");
+    dialog->textBox(2)->setText(source);
+    dialog->FBU_Click(9);
     QVERIFY(!form.Timer(11)->isActive());
 }
 
@@ -143,6 +177,42 @@ void CreateDialogContractTest::shutdownClosesOpenDialogWithoutShowingTheWindow()
     QCOMPARE(h.settings.writes().size(), size_t(35));
     QCOMPARE(h.settings.writes().back().first, QStringLiteral("sig"));
     QCOMPARE(h.endCodes, QList<int>{0});
+}
+
+void CreateDialogContractTest::demoSetSavedAndDeletedReachesTheMainWindowLists()
+{
+    Harness h;
+    QCOMPARE(demo::layOutDemoGame({h.root.path(), QStringLiteral(STAND_IN_TOOL), {}}), QString());
+    h.make();
+    FileSlotCatalogue catalogue(*h.form);
+    h.form->setCatalogue(catalogue);
+    QCOMPARE(h.form->startup(), Form1::StartupResult::ShowWindow);
+    Form1& form = *h.form;
+    form.show();
+    const auto listed = [&](const QString& name) { return form.CB(1)->findText(name) >= 0; };
+
+    form.FBU_Click(2);
+    auto* dialog = qobject_cast<CreateDialog*>(form.openDialog(1));
+    QVERIFY(dialog);
+    dialog->F_L()->setCurrentItem(dialog->F_L()->findItems("Blue Crowd", Qt::MatchExactly).value(0));
+    QVERIFY(!dialog->P1()->pixmap().isNull());
+    QVERIFY(!dialog->P2()->pixmap().isNull());
+    dialog->F_T1()->setText("Blue Copy");
+    dialog->FBU_Click(9);
+    QCOMPARE(h.prompter.messageTexts().last(), QStringLiteral("File successful saved !"));
+    QVERIFY(!dialog->F_L()->findItems("Blue Copy", Qt::MatchExactly).isEmpty());
+    QVERIFY(!listed("Blue Copy"));
+    form.RE(1);
+    QVERIFY(listed("Blue Copy"));
+
+    dialog->F_L()->setCurrentItem(dialog->F_L()->findItems("Blue Copy", Qt::MatchExactly).value(0));
+    h.prompter.scriptAnswer(platform::Answer::Yes);
+    dialog->FBU_Click(1);
+    QVERIFY(!QFile::exists(h.programFolder() + "/Crowds/Blue Copy.fsh"));
+    QTRY_VERIFY(!listed("Blue Copy"));
+    closeByCloseBox(dialog);
+    QVERIFY(form.isVisible());
+    QVERIFY(listed("Blue Crowd") && !listed("Blue Copy"));
 }
 
 QTEST_MAIN(CreateDialogContractTest)

@@ -125,7 +125,7 @@ TEST_F(SurfaceLoad, DispatchTable)
     };
     std::vector<Case> cases = {
         {"jpeg", encodeJpeg(opaque), 1},
-        {"gif", gif1x1(30, 160, 90), 1},
+        {"gif", gif1x1(30, 160, 90), 9},
         {"ico", encodeWithQt(icon, "ico"), 8},
         {"bmp24", encodeWithQt(opaque, "bmp"), 1},
         {"png", png, 10},

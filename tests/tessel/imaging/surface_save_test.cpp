@@ -66,19 +66,19 @@ TEST_F(SurfaceSave, FailuresLeaveTheOldFileWhole)
     EXPECT_FALSE(s.SaveToFile_Bitmap(path("folder"), false, 255, true));
     EXPECT_FALSE(s.SaveToFile_Bitmap(path("missing") / "x.bmp", false, 255, true));
     {
-        // No encoder: the bridge is off and there is no own PNG writer.
-        ImagingEnvironment::Override off({.bridgeAvailable = false});
+        // No encoder: the bridge is off, and zlib too, which the own PNG writer needs.
+        ImagingEnvironment::Override off({.bridgeAvailable = false, .zlib = ZlibAvailability::None});
         EXPECT_FALSE(s.SaveToFile_PNG(target, true));
         EXPECT_FALSE(s.SaveToStream_JPG(stream, 90));
     }
-    EXPECT_FALSE(s.SaveToFile_GIF(target, true, 0, true));
+    EXPECT_FALSE(empty.SaveToFile_GIF(target, true, 0, true));
     EXPECT_EQ(readFile(target), old);
     EXPECT_EQ(entries(), 2u);  // the old file and the folder, no temporary file
 
     // A read-only old file keeps its mode too when no writer could encode the picture.
     const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
     std::filesystem::permissions(target, readOnly);
-    ImagingEnvironment::Override off({.bridgeAvailable = false});
+    ImagingEnvironment::Override off({.bridgeAvailable = false, .zlib = ZlibAvailability::None});
     EXPECT_FALSE(s.SaveToFile_PNG(target, true));
     EXPECT_EQ(std::filesystem::status(target).permissions(), readOnly);
 }
@@ -134,15 +134,25 @@ TEST_F(SurfaceSave, TgaMembersPassTheirFlagsInOrder)
     EXPECT_EQ(Bytes(back.BitsPointer(), back.BitsPointer() + 48), Bytes(s.BitsPointer(), s.BitsPointer() + 48));
 }
 
-TEST_F(SurfaceSave, PngPropertiesWithoutHolder)
+TEST_F(SurfaceSave, PngPropertiesAndTheirHolder)
 {
     c32bppDIB s;
     EXPECT_EQ(s.PngPropertyGet(4096, {}).toInt(), -1);
-    EXPECT_EQ(s.PngPropertyGet(2048, {}).toDouble(), 0.0);
+    EXPECT_EQ(s.PngPropertyGet(2048, {}).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
     EXPECT_EQ(s.PngPropertyGet(1, {}).toString(), QString());
     EXPECT_TRUE(s.PngPropertySet(-1, std::nullopt, {}));
-    EXPECT_FALSE(s.PngPropertySet(1, QVariant("title"), {}));
     EXPECT_FALSE(s.PngPropertySet(1, std::nullopt, {}));
+
+    // The first value makes the holder; it keeps the values until -1 drops it.
+    EXPECT_TRUE(s.PngPropertySet(1, QVariant("title"), {}));
+    EXPECT_EQ(s.PngPropertyGet(1, {}).toString(), "title");
+    EXPECT_EQ(s.PngPropertyGet(2048, {}).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_TRUE(s.PngPropertySet(1, std::nullopt, {}));
+    EXPECT_EQ(s.PngPropertyGet(1, {}).toString(), QString());
+    EXPECT_TRUE(s.PngPropertySet(4096, QVariant(0x123456), {}));
+    EXPECT_EQ(s.PngPropertyGet(4096, {}).toInt(), 0x123456);
+    EXPECT_TRUE(s.PngPropertySet(-1, std::nullopt, {}));
+    EXPECT_EQ(s.PngPropertyGet(4096, {}).toInt(), -1);
 }
 
 }  // namespace

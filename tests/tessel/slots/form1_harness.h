@@ -12,6 +12,7 @@
 #include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/form1.h"
 #include "tessel/slots/game_archive_setup.h"
+#include "tessel/slots/slot_switches.h"
 #include "tessel/slots/sorted_list.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ public:
     ~Harness()
     {
         form.reset();
+        realSwitches.reset();
         realSetup.reset();
         // Closed dialogs delete themselves later; let them go now.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -144,14 +146,16 @@ public:
         return *form;
     }
 
-    // The window with the real catalogue and archive set-up in place of the recorders.
+    // The window with the real catalogue, archive set-up and switches in place of the recorders.
     Form1& makeReal()
     {
         make();
         realCatalogue = std::make_unique<FileSlotCatalogue>(*form);
         realSetup = std::make_unique<GameArchiveSetup>(*form);
+        realSwitches = std::make_unique<SlotSwitches>(*form);
         form->setCatalogue(*realCatalogue);
         form->setArchiveSetup(*realSetup);
+        form->setSwitchEngine(*realSwitches);
         return *form;
     }
 
@@ -205,6 +209,7 @@ public:
     std::unique_ptr<Form1> form;
     std::unique_ptr<FileSlotCatalogue> realCatalogue;
     std::unique_ptr<GameArchiveSetup> realSetup;
+    std::unique_ptr<SlotSwitches> realSwitches;
 };
 
 // The 34 keys in the order the shutdown writes them.

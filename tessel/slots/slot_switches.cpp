@@ -1,0 +1,164 @@
+#include "tessel/slots/slot_switches.h"
+
+#include "platform/prompter.h"
+#include "tessel/slots/form1.h"
+#include "tessel/slots/image_button.h"
+#include "tessel/slots/message_texts.h"
+#include "tessel/slots/tool_command.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QTimer>
+
+namespace tessel {
+namespace {
+
+int switchButtonOf(int n)
+{
+    return 6 * (n - 1) + 1;
+}
+
+}  // namespace
+
+SlotSwitches::SlotSwitches(Form1& form)
+    : form_(form), scenePatch_(form.gamePaths()),
+      T1_(form.processes(), kArchiveToolName, [this] { afterArchiveTool(); }, &form),
+      T2_(form.processes(), kFixToolName, [this] { afterFixTool(); }, &form), TSS_(new QTimer(&form))
+{
+    switchEnabled_.fill(true);
+    TSS_->setObjectName(QStringLiteral("TSS"));
+    TSS_->setSingleShot(true);
+    TSS_->setInterval(StatusReadyDelayMs);
+    connect(TSS_, &QTimer::timeout, this, [this] { form_.setStatus(texts::statusReady); });
+    // A box acts only once the pointer has been over it.
+    for (int n = 1; n <= SlotCount; ++n) {
+        QCheckBox* box = form_.Check(n);
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+    }
+}
+
+bool SlotSwitches::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        for (int n = 1; n <= SlotCount; ++n) {
+            if (watched == form_.Check(n)) form_.ArmFlags[n] = true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool SlotSwitches::armed(int n) const
+{
+    return form_.ArmFlags.at(n);
+}
+
+void SlotSwitches::SW(int n)
+{
+    const SlotSwitch& slot = slotSwitch(n);
+    switch (slot.steps) {
+    case SwitchSteps::Popups: return SW3();
+    case SwitchSteps::Import:
+        if (switchEnabled_.at(n)) importFiles(n);
+        return;
+    case SwitchSteps::Copy:
+    case SwitchSteps::DrawAndSave: return switchFiles(n);
+    }
+}
+
+void SlotSwitches::boxToggled(int n, bool checked)
+{
+    const SlotInfo& info = slotInfo(n);
+    if (n == 3) return SW3();
+    if (info.box == SlotBox::Hidden) {
+        CKEXE();
+        return;
+    }
+    if (info.box == SlotBox::Uninstall) return uninstallBoxToggled(n, checked);
+    enableBoxToggled(n, checked);
+}
+
+void SlotSwitches::enableBoxToggled(int n, bool checked)
+{
+    if (!armed(n)) return;
+    scenePatch_.setSlotState(n, checked);
+    scenePatch_.CM_SW();
+    // Clearing leaves the files that earlier switches put into the game root.
+    if (checked) SW(n);
+}
+
+void SlotSwitches::uninstallBoxToggled(int n, bool checked)
+{
+    if (CKEXE()) return;
+    if (!armed(n) || !checked) return;
+    if (!form_.prompter().askYesNo(texts::askUninstall)) {
+        form_.Check(n)->setChecked(false);
+        return;
+    }
+    QStringList names;
+    for (const char* name : slotSwitch(n).removalNames) names << QString::fromLatin1(name);
+    if (!runTool(form_.launcher(), form_.prompter(), removalCommand(form_.gamePaths(), names))) return;
+    form_.setStatus(texts::statusUninstalling);
+    T1_.start();
+}
+
+void SlotSwitches::CK2()
+{
+    for (int n = 13; n <= SlotCount; ++n) {
+        const bool clear = !form_.Check(n)->isChecked();
+        switchEnabled_.at(n) = clear;
+        if (ImageButton* button = form_.imageButton(switchButtonOf(n))) button->setVisible(clear);
+    }
+}
+
+bool SlotSwitches::CKEXE()
+{
+    GameBusyFlag = IsProcessRunning(form_.processes(), kGameProgramName);
+    if (GameBusyFlag) form_.prompter().error(texts::gameRunning);
+    return GameBusyFlag;
+}
+
+void SlotSwitches::afterArchiveTool()
+{
+    if (!runTool(form_.launcher(), form_.prompter(), fixCommand(form_.gamePaths()))) {
+        form_.setStatus(texts::statusReady);
+        return;
+    }
+    form_.setEnabled(false);
+    T2_.start();
+}
+
+void SlotSwitches::afterFixTool()
+{
+    form_.setStatus(texts::statusReady);
+    form_.setEnabled(true);
+}
+
+QString SlotSwitches::chosenItem(int n)
+{
+    QComboBox* list = form_.CB(n);
+    if (list->currentIndex() == -1) {
+        form_.prompter().error(texts::selectItem);
+        return {};
+    }
+    return list->currentText();
+}
+
+QStringList SlotSwitches::sourcePaths(int n, const QString& item) const
+{
+    const QString set = QString::fromLatin1(slotInfo(n).kindFolder) + u'\\' + item;
+    QStringList paths;
+    for (const char* suffix : slotSwitch(n).sources)
+        paths << form_.gamePaths().inProgramFolder(set + QString::fromLatin1(suffix));
+    return paths;
+}
+
+QString SlotSwitches::targetPath(TargetFolder folder, const char* name) const
+{
+    const QString relative = QString::fromLatin1(name);
+    return folder == TargetFolder::GameRoot ? form_.gamePaths().inGameRoot(relative)
+                                            : form_.gamePaths().inProgramFolder(relative);
+}
+
+}  // namespace tessel

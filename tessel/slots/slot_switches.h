@@ -1,0 +1,70 @@
+#pragma once
+// The slot switches and boxes: switching a chosen set into the game and out again.
+// Split by concern: slot_switches.cpp holds the boxes, the arming and the waits of
+// the archive changes, slot_switches_files.cpp the switches of slots 1-12,
+// slot_switches_imports.cpp the imports of slots 13-17.
+
+#include "tessel/slots/process_watch.h"
+#include "tessel/slots/scene_patch.h"
+#include "tessel/slots/slot_table.h"
+#include "tessel/slots/switch_engine.h"
+
+#include <QObject>
+#include <array>
+
+class QTimer;
+
+namespace tessel {
+
+class Form1;
+
+class SlotSwitches : public QObject, public SwitchEngine {
+public:
+    static constexpr int StatusReadyDelayMs = 300;
+
+    explicit SlotSwitches(Form1& form);
+
+    void SW(int n) override;
+    void boxToggled(int n, bool checked) override;
+    void CK2() override;
+
+    // The game check: true (and the error box, at every call) while the game runs.
+    bool CKEXE();
+    void SW3();
+
+    bool GameBusyFlag = false;
+    ProcessWait& T1() { return T1_; }
+    ProcessWait& T2() { return T2_; }
+    QTimer* TSS() const { return TSS_; }
+    ScenePatch& scenePatch() { return scenePatch_; }
+    bool switchEnabled(int n) const { return switchEnabled_.at(n); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void enableBoxToggled(int n, bool checked);
+    void uninstallBoxToggled(int n, bool checked);
+    void switchFiles(int n);
+    void importFiles(int n);
+    bool copyAndRunTool(int n, const QStringList& sources);
+    bool drawAndSave(int n, const QStringList& sources);
+
+    // The chosen set, or "" after the "select" box when none is chosen.
+    QString chosenItem(int n);
+    // The set's files, kind folder + item + each suffix of the slot table.
+    QStringList sourcePaths(int n, const QString& item) const;
+    QString targetPath(TargetFolder folder, const char* name) const;
+    bool armed(int n) const;
+    void afterArchiveTool();
+    void afterFixTool();
+
+    Form1& form_;
+    ScenePatch scenePatch_;
+    ProcessWait T1_;
+    ProcessWait T2_;
+    QTimer* TSS_;
+    std::array<bool, SlotCount + 1> switchEnabled_;
+};
+
+}  // namespace tessel

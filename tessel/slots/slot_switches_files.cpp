@@ -1,0 +1,116 @@
+// The switches of slots 1-12: copies and conversions into the game root or the
+// program folder, and the pop-up archives of slot 3.
+#include "tessel/slots/slot_switches.h"
+
+#include "platform/file_replacement.h"
+#include "platform/game_paths.h"
+#include "platform/prompter.h"
+#include "tessel/imaging/c32bppdib.h"
+#include "tessel/slots/dds_splice.h"
+#include "tessel/slots/draw_preview.h"
+#include "tessel/slots/form1.h"
+#include "tessel/slots/message_texts.h"
+#include "tessel/slots/picture_box.h"
+#include "tessel/slots/present_file.h"
+#include "tessel/slots/splice_waiter.h"
+#include "tessel/slots/tool_command.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+
+namespace tessel {
+
+void SlotSwitches::switchFiles(int n)
+{
+    const QString item = chosenItem(n);
+    if (item.isEmpty()) return;
+    const QStringList sources = sourcePaths(n, item);
+    if (!std::all_of(sources.begin(), sources.end(), isPresentFile)) {
+        form_.prompter().error(texts::fileNotFound);
+        // Runs the box's handler: an armed, set box writes the game's names back.
+        form_.Check(n)->setChecked(false);
+        return;
+    }
+    const bool done = slotSwitch(n).steps == SwitchSteps::DrawAndSave ? drawAndSave(n, sources)
+                                                                      : copyAndRunTool(n, sources);
+    // A failing step ends the switch there, the status line unchanged.
+    if (!done) return;
+    form_.setStatus(texts::statusSwitching);
+    TSS_->start();
+}
+
+bool SlotSwitches::copyAndRunTool(int n, const QStringList& sources)
+{
+    const SlotSwitch& slot = slotSwitch(n);
+    const platform::GamePaths& paths = form_.gamePaths();
+    for (std::size_t i = 0; i < slot.targets.size(); ++i) {
+        if (!platform::copyFileOver(sources.at(static_cast<qsizetype>(i)), targetPath(slot.targetFolder, slot.targets[i])))
+            return false;
+    }
+    platform::ProgramLauncher& launcher = form_.launcher();
+    platform::Prompter& prompter = form_.prompter();
+    switch (slot.tool) {
+    case SwitchTool::Decompress:
+        // Not awaited: the three runs of the ball go one right after the other.
+        for (const char* target : slot.targets) {
+            if (!runTool(launcher, prompter, decompressCommand(paths, QString::fromLatin1(target)))) return false;
+        }
+        return true;
+    case SwitchTool::DdsConverter: {
+        const SpliceValues& values = *slot.splice;
+        // Each splice carries its own values and output, and its start time for the DDS's age.
+        SpliceJob job = SpliceJob::make(paths, QString::fromLatin1(values.png), values.A, values.B, values.C,
+                                        paths.inGameRoot(QString::fromLatin1(values.output)));
+        if (!runTool(launcher, prompter,
+                     ddsConverterCommand(paths, QString::fromLatin1(values.png), QString::fromLatin1(values.option))))
+            return false;
+        form_.spliceWaiter().submit(std::move(job));
+        return true;
+    }
+    case SwitchTool::FlagBuilder: return runTool(launcher, prompter, flagCommand(paths));
+    case SwitchTool::NoTool: return true;
+    case SwitchTool::FshBuilder:
+    case SwitchTool::ArchiveImport: return false;
+    }
+    return false;
+}
+
+bool SlotSwitches::drawAndSave(int n, const QStringList& sources)
+{
+    const SlotSwitch& slot = slotSwitch(n);
+    imaging::c32bppDIB* surface = form_.surface();
+    if (!surface) return false;
+    const std::vector<PictureBox*>& boxes = form_.previewBoxes(n);
+    for (std::size_t i = 0; i < slot.targets.size() && i < boxes.size(); ++i) {
+        PictureBox& box = *boxes[i];
+        // A picture that fails to load never ships the one loaded before it.
+        if (!drawPreview(*surface, box, sources.at(static_cast<qsizetype>(i)), box.width(), box.height())) return false;
+        const QString bitmap = targetPath(TargetFolder::ProgramFolder, slot.targets[i]);
+        if (!surface->SaveToFile_Bitmap(bitmap.toStdU16String(), false, 255, true)) return false;
+    }
+    return runTool(form_.launcher(), form_.prompter(),
+                   fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate)));
+}
+
+void SlotSwitches::SW3()
+{
+    const QString item = chosenItem(3);
+    if (item.isEmpty()) return;
+    const platform::GamePaths& paths = form_.gamePaths();
+    const QString popups = QStringLiteral("data\\gui\\popups\\");
+    // Every failing step is passed over and the next one runs.
+    if (form_.Check(3)->isChecked()) {
+        platform::createFolderPath(paths.gameRoot(), popups);
+        for (const char* archive : PopupArchives) {
+            const QString name = QString::fromLatin1(archive);
+            const QString source = paths.inProgramFolder(QStringLiteral("Popups\\") + item + u'\\' + name);
+            if (isPresentFile(source)) platform::copyFileOver(source, paths.inGameRoot(popups + name));
+        }
+    } else {
+        for (const char* archive : PopupArchivesDeleted) QFile::remove(paths.inGameRoot(popups + QString::fromLatin1(archive)));
+    }
+}
+
+}  // namespace tessel

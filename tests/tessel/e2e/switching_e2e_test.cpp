@@ -1,0 +1,427 @@
+// The main road end to end: Form1 on a fresh demo tree, with the real launcher and
+// process list starting the stand-in tools. Waits go on outcomes, never fixed sleeps.
+#include "ostra/formats/core/archive_directories.h"
+#include "platform/detached_program_launcher.h"
+#include "platform/fakes/fake_prompter.h"
+#include "platform/fakes/fake_settings_store.h"
+#include "platform/fakes/fake_shell_opener.h"
+#include "platform/proc_process_list.h"
+#include "support/test_files.h"
+#include "tessel/create/create_dialog_factory.h"
+#include "tessel/slots/bigf_directory.h"
+#include "tessel/slots/file_slot_catalogue.h"
+#include "tessel/slots/form1.h"
+#include "tessel/slots/game_archive_setup.h"
+#include "tessel/slots/process_watch.h"
+#include "tessel/slots/slot_switches.h"
+#include "tessel/slots/splice_waiter.h"
+#include "tools/demo_game/demo_files.h"
+#include "tools/demo_game/demo_game.h"
+#include "tools/demo_game/stand_in_log.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace tessel;
+using testsupport::readFile;
+
+namespace {
+
+constexpr int kTimeoutMs = 10000;
+const QString kPleaseWait = "Please wait while registering TESSEL ! This will take a minute !";
+const QString kRegistered = "Tessel registered successfully !";
+const QStringList kTools = {"gfxpak.exe", "fs1.exe", "fsh.exe", "dxt.exe", "golaz09.exe"};
+
+// A demo tree in a folder whose path holds a blank, the tools logging into it.
+class Tree {
+public:
+    Tree()
+    {
+        gr = dir.path() + "/Golaz 09/";
+        pf = gr + "Tesselkit";
+        const QString error = demo::layOutDemoGame({gr, STAND_IN_TOOL, {}});
+        if (!error.isEmpty()) qFatal("%s", qPrintable(error));
+        pristineScene = readFile(gr + "data/bescene.cs");
+        qputenv("STANDIN_LOG", (dir.path() + "/tools.log").toLocal8Bit());
+        qputenv("STANDIN_SLEEP_MS", "300");
+        for (const char* variable : {"STANDIN_DXT_OUTPUT", "STANDIN_GFXPAK_EDIT"}) qunsetenv(variable);
+    }
+    ~Tree()
+    {
+        // No tool of this test may keep a later test's waits going.
+        const platform::ProcProcessList processes;
+        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(kTools.begin(), kTools.end(),
+                                              [&](const QString& tool) { return IsProcessRunning(processes, tool); }),
+                                 kTimeoutMs);
+        for (const char* variable : {"STANDIN_LOG", "STANDIN_SLEEP_MS", "STANDIN_DXT_OUTPUT", "STANDIN_GFXPAK_EDIT"})
+            qunsetenv(variable);
+    }
+    std::vector<demo::StandInRun> runs() const { return demo::readStandInLog(dir.path() + "/tools.log"); }
+    QStringList runNames() const
+    {
+        QStringList names;
+        for (const demo::StandInRun& run : runs()) names << run.name;
+        return names;
+    }
+
+    QTemporaryDir dir;
+    QString gr;
+    QString pf;
+    QByteArray pristineScene;
+};
+
+// Form1 as main() puts it together, with a scripted prompter and in-memory settings.
+class Program {
+public:
+    Program(Tree& tree, platform::FakeSettingsStore& settings) : tree_(tree)
+    {
+        prompter.setFailureHandler([](const QString& what) { qFatal("unscripted %s", qPrintable(what)); });
+        form = std::make_unique<Form1>(Form1Environment{settings, prompter, opener, launcher, processes,
+                                                        platform::GamePaths(tree.pf), dialogs,
+                                                        [this](int code) { endCodes << code; }, [](QWidget*) {}});
+        catalogue = std::make_unique<FileSlotCatalogue>(*form);
+        setup = std::make_unique<GameArchiveSetup>(*form);
+        switches = std::make_unique<SlotSwitches>(*form);
+        form->setCatalogue(*catalogue);
+        form->setArchiveSetup(*setup);
+        form->setSwitchEngine(*switches);
+    }
+    ~Program()
+    {
+        form.reset();
+        switches.reset();
+        setup.reset();
+    }
+    Form1::StartupResult start()
+    {
+        const Form1::StartupResult result = form->startup();
+        if (result == Form1::StartupResult::ShowWindow) form->show();
+        return result;
+    }
+    // A fresh tree: the set-up runs first; wait for it to end.
+    void startThroughSetup()
+    {
+        QCOMPARE(start(), Form1::StartupResult::SetupHoldsWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(prompter.messageTexts().contains(kRegistered), kTimeoutMs);
+        QVERIFY(form->isEnabled());
+    }
+    void choose(int n, int index = 0) { form->CB(n)->setCurrentIndex(index); }
+    void setBox(int n, bool checked)
+    {
+        form->ArmFlags[n] = true;
+        form->Check(n)->setChecked(checked);
+    }
+
+    platform::FakePrompter prompter;
+    platform::FakeShellOpener opener;
+    platform::DetachedProgramLauncher launcher;
+    platform::ProcProcessList processes;
+    CreateDialogFactory dialogs;
+    QList<int> endCodes;
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<FileSlotCatalogue> catalogue;
+    std::unique_ptr<GameArchiveSetup> setup;
+    std::unique_ptr<SlotSwitches> switches;
+
+private:
+    Tree& tree_;
+};
+
+QString cleaned(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
+QStringList ostraNames(const QString& archive)
+{
+    QStringList names;
+    for (const ostra::ArchiveItem& item : ostra::Ostra_BigfToTree(archive.toStdString()))
+        names << QString::fromStdString(item.name);
+    return names;
+}
+
+}  // namespace
+
+class SwitchingEndToEnd : public QObject {
+    Q_OBJECT
+private slots:
+    void archiveSetUp();
+    void archiveSetUpFailures();
+    void switchSweep();
+    void spliceWaitsForTheConverter();
+    void archiveChangesRunOneFix();
+    void gameRunningRefusesImports();
+    void restartRestoresTheBoxes();
+};
+
+void SwitchingEndToEnd::archiveSetUp()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    {
+        Program program(tree, settings);
+        QCOMPARE(program.start(), Form1::StartupResult::SetupHoldsWindow);
+        QCOMPARE(program.prompter.messageTexts(), QStringList{kPleaseWait});
+        QVERIFY(program.setup->SST() && program.setup->SST()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().contains("fs1.exe"), kTimeoutMs);
+        QVERIFY(!program.form->isEnabled());
+        QVERIFY(!program.form->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(program.form->isEnabled(), kTimeoutMs);
+        QVERIFY(program.form->isVisible());
+        QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered}));
+
+        const std::vector<demo::StandInRun> runs = tree.runs();
+        QCOMPARE(runs.size(), 2u);
+        QCOMPARE(runs[0].name, QStringLiteral("gfxpak.exe"));
+        QCOMPARE(runs[0].arguments, (QStringList{"-d", "zdata_02.big", demo::kSceneEntryName}));
+        QCOMPARE(cleaned(runs[0].workingFolder), tree.gr + "data");
+        QCOMPARE(runs[1].name, QStringLiteral("fs1.exe"));
+        QCOMPARE(runs[1].arguments, (QStringList{"-fix", tree.gr + "data/"}));
+        QCOMPARE(cleaned(runs[1].workingFolder), tree.pf);
+
+        const QString archive = tree.gr + "data/zdata_02.big";
+        const std::optional<QByteArray> directory = readBigfDirectory(archive);
+        QVERIFY(directory);
+        QVERIFY(!scanBigfDirectory(*directory, bigfEntryCount(*directory)).sawTarget);
+        QCOMPARE(ostraNames(archive), (QStringList{"D:/GOLAZ/pc/obj/compressed/t203__10_10.fsh",
+                                                   "D:/GOLAZ/pc/obj/compressed/m200__10.o"}));
+        program.form->shutdown(0);
+    }
+    // The next start finds the archive set up: no tool, no box.
+    Program again(tree, settings);
+    QCOMPARE(again.start(), Form1::StartupResult::ShowWindow);
+    QVERIFY(again.prompter.calls().empty());
+    QCOMPARE(tree.runs().size(), 2u);
+}
+
+void SwitchingEndToEnd::archiveSetUpFailures()
+{
+    {
+        Tree tree;
+        qputenv("STANDIN_GFXPAK_EDIT", "0");
+        platform::FakeSettingsStore settings;
+        Program program(tree, settings);
+        program.start();
+        QTRY_VERIFY_WITH_TIMEOUT(program.form->isEnabled(), kTimeoutMs);
+        QCOMPARE(program.prompter.messageTexts(),
+                 (QStringList{kPleaseWait, "Registering TESSEL failed ! Please try again !"}));
+    }
+    {
+        Tree tree;
+        QFile(tree.pf + "/gfxpak.exe").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        platform::FakeSettingsStore settings;
+        Program program(tree, settings);
+        program.start();
+        QCOMPARE(program.prompter.messageTexts(),
+                 (QStringList{kPleaseWait, "Could not start gfxpak.exe ! Please re-install !",
+                              "Registering TESSEL failed ! Please try again !"}));
+        QVERIFY(program.form->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(tree.runs().empty());
+    }
+}
+
+void SwitchingEndToEnd::switchSweep()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    const QList<int> sweep = {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const int n : sweep) {
+        program.choose(n);
+        program.setBox(n, true);
+    }
+    QVERIFY(program.prompter.messageTexts().size() == 2);
+
+    const QStringList expected = {"gfxpak.exe|-decompress|x203__10_10.fsh|x203__10_10.fsh",
+                                  "gfxpak.exe|-decompress|xo23_s.fsh|xo23_s.fsh",
+                                  "fsh.exe|conv2.fsh",
+                                  "dxt.exe|-file|tde.png|-u8888",
+                                  "dxt.exe|-file|tmo.png|-u8888",
+                                  "fsh.exe|conv.fsh",
+                                  "dxt.exe|-file|net.png|-u4444",
+                                  "gfxpak.exe|-decompress|x222__10.o|x222__10.o",
+                                  "gfxpak.exe|-decompress|x316__10.o|x316__10.o",
+                                  "gfxpak.exe|-decompress|x99__10.fsh|x99__10.fsh",
+                                  "fsh.exe|conv3.fsh",
+                                  "gfxpak.exe|-c|Tesselkit/lmf.fsh|xo0_s.fsh|Tesselkit/lmf.png|misc"};
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runs().size() >= 2 + static_cast<size_t>(expected.size()), kTimeoutMs);
+    QStringList lines;
+    for (const demo::StandInRun& run : tree.runs()) {
+        if (run.name == "fs1.exe" || run.arguments.value(1) == "zdata_02.big") continue;
+        lines << (QStringList{run.name} + run.arguments).join('|');
+        QCOMPARE(cleaned(run.workingFolder), run.name == "gfxpak.exe" ? cleaned(tree.gr) : tree.pf);
+    }
+    QStringList sortedLines = lines, sortedExpected = expected;
+    sortedLines.sort();
+    sortedExpected.sort();
+    QCOMPARE(sortedLines, sortedExpected);
+
+    const auto item = [&](int n) { return program.form->CB(n)->itemText(0); };
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), readFile(tree.pf + "/Crowds/" + item(1) + ".fsh"));
+    QCOMPARE(readFile(tree.gr + "x222__10.o"), readFile(tree.pf + "/Ball/" + item(9) + "/2.o"));
+    QCOMPARE(readFile(tree.pf + "/net.png"), readFile(tree.pf + "/Nets/" + item(8) + ".png"));
+    QCOMPARE(readFile(tree.gr + "x200__.o"), readFile(tree.pf + "/Uns/" + item(12) + ".o"));
+    for (const char* bitmap : {"a1.bmp", "a2.bmp", "a3.bmp", "conv.bmp", "tun.bmp"}) {
+        QImageReader reader(tree.pf + '/' + bitmap, "BMP");
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), bitmap);
+        QCOMPARE(static_cast<quint8>(readFile(tree.pf + '/' + bitmap).at(28)), quint8(24));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+
+    for (const int n : sweep) program.setBox(n, false);
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
+    QTRY_VERIFY_WITH_TIMEOUT(program.form->spliceWaiter().isEmpty(), kTimeoutMs);
+}
+
+void SwitchingEndToEnd::spliceWaitsForTheConverter()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    qputenv("STANDIN_SLEEP_MS", "500");
+    const QString turf = tree.gr + "x229__10_10_10_10.fsh";
+    const QString net = tree.gr + "x19__10.fsh";
+    for (const int n : {5, 8, 1}) {
+        program.choose(n);
+        program.setBox(n, true);
+    }
+    bool sawConverter = false;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            if (IsProcessRunning(program.processes, "dxt.exe")) {
+                sawConverter = true;
+                if (QFileInfo::exists(turf) || QFileInfo::exists(net)) qFatal("spliced while the converter ran");
+                return false;
+            }
+            return program.form->spliceWaiter().isEmpty();
+        }(),
+        kTimeoutMs);
+    QVERIFY(sawConverter);
+
+    struct Expected {
+        QString output, base;
+        qint64 A, B, C;
+    };
+    for (const Expected& e : {Expected{turf, "tde", 64, 128, 340}, Expected{net, "net", 48, 128, 0}}) {
+        const QByteArray tpl = readFile(tree.pf + '/' + e.base + ".fsh");
+        const QByteArray dds = readFile(tree.pf + '/' + e.base + ".dds");
+        const QByteArray png = readFile(tree.pf + '/' + e.base + ".png");
+        const QByteArray output = readFile(e.output);
+        QCOMPARE(output, tpl.left(e.A) + dds.mid(e.B, dds.size() - e.B - e.C) + tpl.mid(e.A));
+        QCOMPARE(output.mid(e.A, png.size()), png);
+    }
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), readFile(tree.pf + "/Crowds/" + program.form->CB(1)->itemText(0) + ".fsh"));
+
+    // The converter writes nothing: the old "tmo.dds" is not spliced, nor changed.
+    qputenv("STANDIN_DXT_OUTPUT", "0");
+    qputenv("STANDIN_SLEEP_MS", "100");
+    const QByteArray oldDds = readFile(tree.pf + "/tmo.dds");
+    program.choose(6);
+    program.setBox(6, true);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().count("dxt.exe") == 3, kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(program.form->spliceWaiter().isEmpty(), kTimeoutMs);
+    QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
+    QCOMPARE(readFile(tree.pf + "/tmo.dds"), oldDds);
+}
+
+void SwitchingEndToEnd::archiveChangesRunOneFix()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    const std::size_t before = tree.runs().size();
+    program.choose(16);
+    program.form->FBU_Click(91);
+    program.choose(14);
+    program.prompter.scriptAnswer(platform::Answer::Yes);
+    program.setBox(14, true);
+    QCOMPARE(readFile(tree.pf + "/body_nm.tga"), readFile(tree.pf + "/KSHA/" + program.form->CB(16)->itemText(0) + ".tga"));
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().mid(static_cast<qsizetype>(before)).contains("fs1.exe"), kTimeoutMs);
+    QVERIFY(!program.form->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+    QVERIFY(program.form->isEnabled());
+
+    const std::vector<demo::StandInRun> runs = tree.runs();
+    QStringList names;
+    for (std::size_t i = before; i < runs.size(); ++i) names << runs[i].name;
+    QCOMPARE(names, (QStringList{"gfxpak.exe", "gfxpak.exe", "fs1.exe"}));
+    QCOMPARE(runs[before].arguments, (QStringList{"-p", tree.gr + "data/zdata_48.big", "body_nm.tga"}));
+    QCOMPARE(cleaned(runs[before].workingFolder), tree.pf);
+    QCOMPARE(runs[before + 1].arguments.mid(0, 3),
+             (QStringList{"-d", "zdata_48.big", "new_pitch_grass_lighting_1.txt"}));
+    QCOMPARE(runs[before + 1].arguments.size(), 14);
+
+    QFile::remove(tree.gr + "data/zdata_48.big");
+    program.form->FBU_Click(91);
+    QCOMPARE(program.prompter.messageTexts().last(), QStringLiteral("Missing zdata_48.big ! Please re-install Golaz 09 !"));
+    QTest::qWait(50);
+    QCOMPARE(tree.runs().size(), runs.size());
+}
+
+void SwitchingEndToEnd::gameRunningRefusesImports()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    qputenv("STANDIN_SLEEP_MS", "3000");
+    QVERIFY(program.launcher.start(tree.gr + "golaz09.exe", {}, tree.gr).started);
+    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(program.processes, "golaz09.exe"), kTimeoutMs);
+    qputenv("STANDIN_SLEEP_MS", "300");
+    const std::size_t before = tree.runs().size();
+    program.choose(15);
+    program.form->FBU_Click(85);
+    QCOMPARE(program.prompter.messageTexts().last(), QStringLiteral("Could not IMPORT or UNINSTALL while Golaz 09 running !"));
+    QVERIFY(!tree.runNames().mid(static_cast<qsizetype>(before)).contains("gfxpak.exe"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(program.processes, "golaz09.exe"), kTimeoutMs);
+    program.form->FBU_Click(85);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().mid(static_cast<qsizetype>(before)).contains("gfxpak.exe"), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+}
+
+void SwitchingEndToEnd::restartRestoresTheBoxes()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    QByteArray scene;
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        for (const int n : {1, 12, 3}) {
+            program.choose(n);
+            program.setBox(n, true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!IsProcessRunning(program.processes, "gfxpak.exe"), kTimeoutMs);
+        scene = readFile(tree.gr + "data/bescene.cs");
+        program.form->shutdown(0);
+        QCOMPARE(program.endCodes, QList<int>{0});
+    }
+    QDir(tree.gr + "data/gui/popups").removeRecursively();
+    const std::size_t before = tree.runs().size();
+    Program program(tree, settings);
+    QCOMPARE(program.start(), Form1::StartupResult::ShowWindow);
+    for (const int n : {1, 12, 3}) QVERIFY(program.form->Check(n)->isChecked());
+    QVERIFY(!program.form->Check(2)->isChecked());
+    QCOMPARE(program.form->CB(1)->currentIndex(), 0);
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), scene);
+    QCOMPARE(QDir(tree.gr + "data/gui/popups").entryList(QDir::Files).size(), 7);
+    QTest::qWait(50);
+    QCOMPARE(tree.runs().size(), before);
+    QVERIFY(program.prompter.calls().empty());
+}
+
+QTEST_MAIN(SwitchingEndToEnd)
+#include "switching_e2e_test.moc"
