@@ -40,7 +40,6 @@ public:
     // One poll, as the timer does it; does nothing while the wait is not active.
     void tick();
 
-    const QString& toolName() const { return toolName_; }
     const std::vector<platform::ProcessEntry>& lastSnapshot() const { return lastSnapshot_; }
 
 private:

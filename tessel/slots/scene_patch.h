@@ -40,8 +40,6 @@ public:
     // file is left as it is; bytes past the file's end are not written.
     void CM_SW();
 
-    const ScenePatchTable& table() const { return table_; }
-
 private:
     const platform::GamePaths& paths_;
     ScenePatchTable table_;

@@ -35,8 +35,6 @@ public:
     bool GameBusyFlag = false;
     ProcessWait& T1() { return T1_; }
     ProcessWait& T2() { return T2_; }
-    QTimer* TSS() const { return TSS_; }
-    ScenePatch& scenePatch() { return scenePatch_; }
     bool switchEnabled(int n) const { return switchEnabled_.at(n); }
 
 protected:

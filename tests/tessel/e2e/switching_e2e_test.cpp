@@ -33,10 +33,11 @@ using testsupport::readFile;
 
 namespace {
 
-constexpr int kTimeoutMs = 10000;
+// The program's waits look at the whole machine, so tools of other test runs can
+// lengthen them: the bound is generous.
+constexpr int kTimeoutMs = 30000;
 const QString kPleaseWait = "Please wait while registering TESSEL ! This will take a minute !";
 const QString kRegistered = "Tessel registered successfully !";
-const QStringList kTools = {"gfxpak.exe", "fs1.exe", "fsh.exe", "dxt.exe", "golaz09.exe"};
 
 // A demo tree in a folder whose path holds a blank, the tools logging into it.
 class Tree {
@@ -55,12 +56,18 @@ public:
     ~Tree()
     {
         // No tool of this test may keep a later test's waits going.
-        const platform::ProcProcessList processes;
-        QTRY_VERIFY_WITH_TIMEOUT(std::none_of(kTools.begin(), kTools.end(),
-                                              [&](const QString& tool) { return IsProcessRunning(processes, tool); }),
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsToolOfThisTree(), kTimeoutMs);
         for (const char* variable : {"STANDIN_LOG", "STANDIN_SLEEP_MS", "STANDIN_DXT_OUTPUT", "STANDIN_GFXPAK_EDIT"})
             qunsetenv(variable);
+    }
+    // A process whose program lies in this tree.
+    bool runsToolOfThisTree() const
+    {
+        for (const platform::ProcessEntry& entry : platform::ProcProcessList().snapshot()) {
+            const QString program = QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry.pid)).symLinkTarget();
+            if (program.startsWith(dir.path() + '/')) return true;
+        }
+        return false;
     }
     std::vector<demo::StandInRun> runs() const { return demo::readStandInLog(dir.path() + "/tools.log"); }
     QStringList runNames() const

@@ -48,6 +48,8 @@ TEST(ProcessWait, CallsBackOnceOnTheFirstTickWithoutTheTool)
     wait.start();
     for (int i = 0; i < 3; ++i) wait.tick();
     EXPECT_EQ(calls, 0);
+    ASSERT_EQ(wait.lastSnapshot().size(), 1u);
+    EXPECT_EQ(wait.lastSnapshot()[0].name, "dxt.exe");
     EXPECT_TRUE(wait.isActive());
 
     processes.end("dxt.exe");

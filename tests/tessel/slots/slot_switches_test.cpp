@@ -123,6 +123,7 @@ private slots:
     void switchButtonsFollowTheBoxes();
     void startUpRestores();
     void spliceKeepsItsOwnOutput();
+    void shutdownStopsEveryWait();
 };
 
 void SlotSwitchesTest::enableBoxSwitchesTheSetIn_data()
@@ -548,6 +549,25 @@ void SlotSwitchesTest::spliceKeepsItsOwnOutput()
     const QByteArray tpl = readFile(f.pf + "/tde.fsh");
     QCOMPARE(readFile(f.gr + "x229__10_10_10_10.fsh"), tpl.left(64) + QByteArray(2000 - 128 - 340, 'd') + tpl.mid(64));
     QCOMPARE(readFile(f.gr + "x203__10_10.fsh"), readFile(f.pf + "/Crowds/Red Crowd.fsh"));
+}
+
+void SlotSwitchesTest::shutdownStopsEveryWait()
+{
+    Fixture f;
+    Form1& form = f.start();
+    f.choose(16, "Soft Shadow");
+    form.FBU_Click(91);
+    f.choose(8, "Red Net");
+    f.setBox(8, true);
+    QVERIFY(f.switches().T1().isActive());
+    QVERIFY(form.spliceWaiter().wait().isActive());
+    form.shutdown(0);
+    QVERIFY(!f.switches().T1().isActive());
+    QVERIFY(!form.spliceWaiter().wait().isActive());
+    f.h.processes.entries.clear();
+    QTest::qWait(50);
+    QCOMPARE(f.programs(), (QStringList{"gfxpak.exe", "dxt.exe"}));
+    QVERIFY(!QFileInfo::exists(f.gr + "x19__10.fsh"));
 }
 
 QTEST_MAIN(SlotSwitchesTest)
