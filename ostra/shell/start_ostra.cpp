@@ -1,4 +1,5 @@
 #include "ostra/shell/start_ostra.h"
+#include "ostra/shell/tools/tool_wiring.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +22,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     registerCodecs(pictureRegistry());
     StartForms forms;
     forms.mainWindow = std::make_unique<TOstraParent>(services, arguments);
+    installImportTools(*forms.mainWindow);
     forms.mainWindow->show();
     return forms;
 }
