@@ -25,6 +25,7 @@
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/safe_entry_name.h"
 #include "ostra/shell/shell_constants.h"
+#include "ostra/shell/tools/work_folder.h"
 #include "platform/platform_profile.h"
 
 namespace ostra::shell {
@@ -241,9 +242,7 @@ EntryImporter::Step EntryImporter::prepare(const QString& targetFile, int kind, 
                 return Step::NoTarget;
             }
         }
-        workFolder_ = std::make_unique<QTemporaryDir>();
-        if (!workFolder_->isValid()) throw OstraIoError(OstraIoError::Stage::Open, workFolder_->path().toStdString(),
-                                                       workFolder_->errorString().toStdString());
+        workFolder_ = makeWorkFolder();
         workFile_ = workFolder_->filePath(QString::fromLatin1(kWorkingFileName));
         replaceFileContent(nativePath(workFile_), *image);
     }

@@ -96,7 +96,8 @@ void ImportWizardController::next()
         return finish();
     case Page::Import:
         if (importPath.isEmpty()) return plain("Please Select a File to Import.");
-        runJob([&] { importer_.importFile(importPath, alphaTable); });
+        lastImportWritten = false;
+        runJob([&] { lastImportWritten = importer_.importFile(importPath, alphaTable); });
         return finish();
     case Page::Finished: return;
     }

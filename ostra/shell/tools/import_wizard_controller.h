@@ -77,6 +77,7 @@ public:
     bool removeShpiEnabled = false;
 
     QString importPath;
+    bool lastImportWritten = false;
     QString targetText = "Error Loading";
     QString sizeText = "Please Press Cancel";
     bool batchEnabled = false;
