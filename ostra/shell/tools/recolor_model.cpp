@@ -131,9 +131,10 @@ Bitmap colorPreview(TrueColorLayout layout, Workbench workbench, const LayoutCol
     for (int y = 0; y < height; ++y) {
         std::uint8_t* q = swatch.scanLine(y);
         for (int x = 0; x < width; ++x, q += 3) {
-            q[0] = blendFloat(color.b, alpha, 255);
-            q[1] = blendFloat(color.g, alpha, 255);
-            q[2] = blendFloat(color.r, alpha, 255);
+            const int background = checkerCell(x, y, kCheckerPeriod);
+            q[0] = blendFloat(color.b, alpha, background);
+            q[1] = blendFloat(color.g, alpha, background);
+            q[2] = blendFloat(color.r, alpha, background);
         }
     }
     return swatch;

@@ -38,8 +38,8 @@ private:
 };
 
 // A w x h swatch of the colour: 565 words for 1555 and 565 (a checker where a
-// 1555 or transparency-workbench 565 colour is transparent), a blend over white for
-// 8888, a plain fill for 888.
+// 1555 or transparency-workbench 565 colour is transparent), a blend over the
+// checkerboard for 8888, a plain fill for 888.
 Bitmap colorPreview(TrueColorLayout layout, Workbench workbench, const LayoutColor& color, int width, int height);
 
 }  // namespace ostra::shell

@@ -1,44 +1,147 @@
 #include "ostra/shell/tools/tool_wiring.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QTreeWidget>
 
+#include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/event_pump.h"
+#include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/formats/qt/status_dialogue.h"
+#include "ostra/shell/file_probe.h"
+#include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_tree.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
 #include "ostra/shell/tools/selected_entry.h"
+#include "ostra/shell/tools/true_color_save.h"
+#include "ostra/shell/tools/true_color_workbench.h"
 #include "platform/disk_space.h"
 
 namespace ostra::shell {
+
+namespace {
+
+constexpr const char* kWindowsBitmapEntry =
+    "This image appears to be a windows bitmap\nembedded within a fsh file.  The Palette\nWorkbench is designed for "
+    "SHPI objects only.\n\nYou can try importing a bitmap to this position\nusing the Import Wizard.";
+
+platform::StorageInfoDiskSpace& diskSpace()
+{
+    static platform::StorageInfoDiskSpace disk;
+    return disk;
+}
+
+ImportWizardController::Environment wizardEnvironment(TOstraParent& main, MessageSink& sink)
+{
+    return {*main.services().prompter,
+            sink,
+            main.state(),
+            [](const std::filesystem::path& folder) {
+                return diskSpace().freeBytes(QString::fromStdString(folder.string()));
+            },
+            main.services().programFolder,
+            !main.mdiArea()->subWindowList().isEmpty(),
+            main.tree()->isVisible(),
+            [&main]() -> std::optional<EntryNode> {
+                const QTreeWidgetItem* item = main.tree()->currentItem();
+                if (!item) return std::nullopt;
+                return entryNodeOf(*item);
+            },
+            [&main](const QString& path) { main.OpenGraphicFile(path); },
+            qtEventPump(),
+            qtProgressFactory()};
+}
+
+bool isTrueColor(PixelFormat format)
+{
+    return format == PixelFormat::pf15 || format == PixelFormat::pf16 || format == PixelFormat::pf24 ||
+           format == PixelFormat::pf32;
+}
+
+// Loads the selected entry of the target file; false (after a message) when it does
+// not load or the front window does not show it.
+bool loadTargetEntry(TOstraParent& main, const ImageWindow& window, MessageSink& sink, TSHPIData& data)
+{
+    auto& prompter = *main.services().prompter;
+    const QString target = main.state().targetFileName;
+    const QTreeWidgetItem* item = main.tree()->currentItem();
+    FileProbe probe(target, sink, prompter);
+    const std::optional<SelectedEntry> entry =
+        item ? resolveEntry(target, probe.kindAt(0), entryNodeOf(*item), QFileInfo(target).size(), probe)
+             : std::nullopt;
+    static constexpr int kEntryTags[] = {2, 3, 4, 6, 7, 11};
+    if (!entry || std::find(std::begin(kEntryTags), std::end(kEntryTags), window.Tag) == std::end(kEntryTags) ||
+        window.FilePath != target) {
+        prompter.error(QString::fromLatin1(kNoGraphicTargetText));
+        return false;
+    }
+    if (!data.LoadFromShpiFile(nativePath(target), entry->imageBase, entry->imageSize, entry->entryIndex + 1)) {
+        prompter.error(QString::fromLatin1(kShpHeaderNotAShapeFile));
+        return false;
+    }
+    const Bitmap& shown = window.image().picture();
+    if (shown.width() != data.picture().width() || shown.height() != data.picture().height()) {
+        prompter.error(QString::fromLatin1(kNoGraphicTargetText));
+        return false;
+    }
+    return true;
+}
+
+void openTrueColorWorkbench(TOstraParent& main, ImageWindow& window)
+{
+    auto& prompter = *main.services().prompter;
+    PrompterSink sink(prompter);
+    TSHPIData entry(sink);
+    bool loaded = false;
+    runGuarded(prompter, [&] { loaded = loadTargetEntry(main, window, sink, entry); });
+    if (!loaded) return;
+    int workType = entry.DIBType;
+    if (entry.S3TCPackType == 1) workType = 0xFE;
+    if (entry.S3TCPackType == 3) workType = 0xFD;
+    if (workType == 0x42) prompter.error(QString::fromLatin1(kWindowsBitmapEntry));
+    TfrmPalWiz workbench(prompter, Workbench::EntryColors, layoutForEntryType(workType), &main);
+    workbench.load(window.image().picture());
+    const ImportWizardController::Environment environment = wizardEnvironment(main, sink);
+    workbench.onSave = [&](const RecolorModel& model) {
+        bool saved = false;
+        runGuarded(prompter, [&] { saved = saveThroughImportWizard(environment, model, workType); });
+        return saved;
+    };
+    workbench.exec();
+}
+
+}  // namespace
 
 void installImportTools(TOstraParent& mainWindow)
 {
     QObject::connect(mainWindow.action("actToolsImport"), &QAction::triggered, &mainWindow, [&mainWindow] {
         const int kind = mainWindow.state().currentFileKind;
         if (kind < 0 || kind > 199) return;
-        static platform::StorageInfoDiskSpace disk;
         PrompterSink sink(*mainWindow.services().prompter);
-        ImportWizardController::Environment environment{
-            *mainWindow.services().prompter,
-            sink,
-            mainWindow.state(),
-            [](const std::filesystem::path& folder) { return disk.freeBytes(QString::fromStdString(folder.string())); },
-            mainWindow.services().programFolder,
-            !mainWindow.mdiArea()->subWindowList().isEmpty(),
-            mainWindow.tree()->isVisible(),
-            [&mainWindow]() -> std::optional<EntryNode> {
-                const QTreeWidgetItem* item = mainWindow.tree()->currentItem();
-                if (!item) return std::nullopt;
-                return entryNodeOf(*item);
-            },
-            [&mainWindow](const QString& path) { mainWindow.OpenGraphicFile(path); },
-            qtEventPump(),
-            qtProgressFactory()};
-        TImpWizard wizard(environment, &mainWindow);
+        TImpWizard wizard(wizardEnvironment(mainWindow, sink), &mainWindow);
         wizard.exec();
+    });
+    QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow] {
+        ImageWindow* window = mainWindow.activeImageWindow();
+        if (!window || !isTrueColor(window->image().picture().format())) return;
+        openTrueColorWorkbench(mainWindow, *window);
+    });
+    QObject::connect(mainWindow.action("actColorsEditTransp"), &QAction::triggered, &mainWindow, [&mainWindow] {
+        ImageWindow* window = mainWindow.activeImageWindow();
+        if (!window) return;
+        const TrueColorLayout layout = layoutForFormat(window->image().picture().format());
+        TfrmPalWiz workbench(*mainWindow.services().prompter, Workbench::Transparency, layout, &mainWindow);
+        workbench.load(window->image().picture());
+        workbench.onSave = [window](const RecolorModel& model) {
+            window->image().SetPicture(model.realImage());
+            window->image().IsDirty = true;
+            window->update();
+            return true;
+        };
+        workbench.exec();
     });
 }
 

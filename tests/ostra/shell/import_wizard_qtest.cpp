@@ -13,6 +13,8 @@
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
+#include "ostra/shell/tools/true_color_workbench.h"
+#include <QScrollBar>
 #include "shell_harness.h"
 #include "tools/demo_game/demo_files.h"
 
@@ -98,6 +100,40 @@ private slots:
         const std::uint8_t* pixel = data.picture().scanLine(8) + 3 * 4;  // off the card's border and diagonals
         QCOMPARE(int(pixel[2]), 255);
         QCOMPARE(int(pixel[1]), 0);
+    }
+
+    void paletteWorkbenchMakesAColourTransparentAndSavesIt()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString fsh = h.filesFolder() + "/Blue Crowd.fsh";
+        writeFile(fsh, demo::shpiImage(demo::colourCard(16, 16, Qt::blue, {})));
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "0000"));
+        QVERIFY(w.activeImageWindow());
+
+        bool checker = false;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            QCOMPARE(bench->windowTitle(), QStringLiteral("Palette Workbench"));
+            bench->pick(5, 3);  // inside the card, off its border and diagonals
+            bench->bar(3)->setValue(0);
+            QVERIFY(bench->updateButton()->isEnabled());
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            const ostra::Bitmap view = bench->model().transparencyView();
+            checker = view.scanLine(3)[5 * 3] == 255 && view.scanLine(3)[5 * 3 + 2] == 255;
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+            bench->reject();
+        });
+        w.action("actToolsPalette")->trigger();
+        QVERIFY(checker);
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
+        ostra::PrompterSink sink(h.prompter);
+        ostra::TSHPIData data(sink);
+        QVERIFY(data.LoadFromShpiFile(fsh.toStdString(), 0, 0, 1));
+        QCOMPARE(int(data.picture().scanLine(3)[5 * 4 + 3]), 0);
+        QCOMPARE(int(data.picture().scanLine(0)[3]), 255);  // the border kept its opacity
     }
 };
 
