@@ -43,6 +43,8 @@ public:
     void back() { show(); }
     void next();
     void choose(Choice choice);
+    // After the "Batch Import" dialog closed.
+    void batchClosed() { finish(); }
 
     // AddTAR page.
     void setTarPath(const QString& path);  // edtTARChange

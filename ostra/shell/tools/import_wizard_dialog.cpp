@@ -50,7 +50,7 @@ QPushButton* button(const QString& text, QWidget* parent)
 }  // namespace
 
 TImpWizard::TImpWizard(ImportWizardController::Environment environment, QWidget* parent)
-    : QDialog(parent), controller_(environment), prompter_(environment.prompter)
+    : QDialog(parent), controller_(environment), prompter_(environment.prompter), targetFile_(environment.state.targetFileName)
 {
     setWindowTitle(QStringLiteral("Import Wizard"));
     QFont font(platform::currentPlatformProfile().tahomaInstalled ? QStringLiteral("Tahoma")
@@ -96,6 +96,10 @@ void TImpWizard::build()
     batch_ = button(QStringLiteral("Batch"), import);
     importLayout->addWidget(batch_, 3, 2);
     connect(browse, &QPushButton::clicked, this, &TImpWizard::browseImport);
+    connect(batch_, &QPushButton::clicked, this, [this] {
+        if (openBatch) openBatch(targetFile_);
+        act([&] { controller_.batchClosed(); });
+    });
     connect(importEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { controller_.importPath = t; });
 
     auto* tar = new QWidget;

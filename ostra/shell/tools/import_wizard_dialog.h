@@ -34,6 +34,8 @@ public:
 
     // BtnBrowseBMPClick: the chosen file when its kind can be imported.
     void browseImport();
+    // Opens the "Batch Import" dialog for a target file; set by the opener.
+    std::function<void(const QString& target)> openBatch;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,6 +48,7 @@ private:
 
     ImportWizardController controller_;
     platform::Prompter& prompter_;
+    QString targetFile_;
     QStackedWidget* pages_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTreeWidget>
 
@@ -14,11 +15,14 @@
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_tree.h"
+#include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
 #include "ostra/shell/tools/selected_entry.h"
 #include "ostra/shell/tools/true_color_save.h"
 #include "ostra/shell/tools/true_color_workbench.h"
+#include "platform/detached_program_launcher.h"
 #include "platform/disk_space.h"
+#include "platform/proc_process_list.h"
 
 namespace ostra::shell {
 
@@ -122,7 +126,18 @@ void installImportTools(TOstraParent& mainWindow)
         if (kind < 0 || kind > 199) return;
         PrompterSink sink(*mainWindow.services().prompter);
         TImpWizard wizard(wizardEnvironment(mainWindow, sink), &mainWindow);
+        wizard.openBatch = [&](const QString& target) {
+            static platform::DetachedProgramLauncher launcher;
+            TOstraPatchGUI batch(*mainWindow.services().prompter, launcher, mainWindow.services().programFolder,
+                                 &wizard);
+            batch.targetFile()->setText(target);
+            batch.exec();
+        };
         wizard.exec();
+    });
+    // The batch importer's list goes at exit once the importer no longer runs.
+    QObject::connect(&mainWindow, &QObject::destroyed, [programFolder = mainWindow.services().programFolder] {
+        removeBatchListWhenDone(programFolder, lastBatchImporterPid(), platform::ProcProcessList());
     });
     QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow] {
         ImageWindow* window = mainWindow.activeImageWindow();
