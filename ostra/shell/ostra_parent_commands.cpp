@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 
@@ -419,6 +420,12 @@ ActionSnapshot TOstraParent::snapshot() const
     s.current = !content ? ActionSnapshot::Child::None
                 : HexWindowFactory::isHexWindow(content) ? ActionSnapshot::Child::Hex
                                                           : ActionSnapshot::Child::Image;
+    if (const ImageWindow* window = activeImageWindow()) {
+        s.isDirty = window->isDirty();
+        s.tag = window->Tag;
+        s.hasSelection = window->image().HasSelection;
+        s.format = window->image().picture().format();
+    }
     s.clipboardHasImage = services_.clipboard && services_.clipboard->hasImage();
     return s;
 }
