@@ -17,11 +17,14 @@
 #include "ostra/shell/shell_tree.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
+#include "ostra/shell/tools/palette_workbench_dialog.h"
+#include "ostra/shell/tools/palette_write_back.h"
 #include "ostra/shell/tools/selected_entry.h"
 #include "ostra/shell/tools/true_color_save.h"
 #include "ostra/shell/tools/true_color_workbench.h"
 #include "platform/detached_program_launcher.h"
 #include "platform/disk_space.h"
+#include "platform/file_attributes.h"
 #include "platform/proc_process_list.h"
 
 namespace ostra::shell {
@@ -65,33 +68,79 @@ bool isTrueColor(PixelFormat format)
            format == PixelFormat::pf32;
 }
 
-// Loads the selected entry of the target file; false (after a message) when it does
-// not load or the front window does not show it.
+// The entry selected in the tree of the target file; nothing when there is none.
+std::optional<SelectedEntry> selectedEntry(TOstraParent& main, MessageSink& sink)
+{
+    const QString target = main.state().targetFileName;
+    const QTreeWidgetItem* item = main.tree()->currentItem();
+    if (!item || target.isEmpty()) return std::nullopt;
+    FileProbe probe(target, sink, *main.services().prompter);
+    return resolveEntry(target, probe.kindAt(0), entryNodeOf(*item), QFileInfo(target).size(), probe);
+}
+
+// Loads the entry; false after "SHP Header Error: Not a Shape File".
+bool loadEntry(platform::Prompter& prompter, const SelectedEntry& entry, TSHPIData& data)
+{
+    if (data.LoadFromShpiFile(nativePath(entry.file), entry.imageBase, entry.imageSize, entry.entryIndex + 1)) return true;
+    prompter.error(QString::fromLatin1(kShpHeaderNotAShapeFile));
+    return false;
+}
+
+// windowShowsTargetEntry(): the front window shows the selected entry of the target file.
+bool windowShowsTargetEntry(TOstraParent& main, const ImageWindow& window, const TSHPIData& entry)
+{
+    static constexpr int kEntryTags[] = {2, 3, 4, 6, 7, 11};
+    const Bitmap& shown = window.image().picture();
+    return std::find(std::begin(kEntryTags), std::end(kEntryTags), window.Tag) != std::end(kEntryTags) &&
+           window.FilePath == main.state().targetFileName && shown.width() == entry.picture().width() &&
+           shown.height() == entry.picture().height();
+}
+
+// Loads the selected entry for the true-colour workbench; false after a message.
 bool loadTargetEntry(TOstraParent& main, const ImageWindow& window, MessageSink& sink, TSHPIData& data)
 {
     auto& prompter = *main.services().prompter;
-    const QString target = main.state().targetFileName;
-    const QTreeWidgetItem* item = main.tree()->currentItem();
-    FileProbe probe(target, sink, prompter);
-    const std::optional<SelectedEntry> entry =
-        item ? resolveEntry(target, probe.kindAt(0), entryNodeOf(*item), QFileInfo(target).size(), probe)
-             : std::nullopt;
-    static constexpr int kEntryTags[] = {2, 3, 4, 6, 7, 11};
-    if (!entry || std::find(std::begin(kEntryTags), std::end(kEntryTags), window.Tag) == std::end(kEntryTags) ||
-        window.FilePath != target) {
+    const std::optional<SelectedEntry> entry = selectedEntry(main, sink);
+    if (!entry) {
         prompter.error(QString::fromLatin1(kNoGraphicTargetText));
         return false;
     }
-    if (!data.LoadFromShpiFile(nativePath(target), entry->imageBase, entry->imageSize, entry->entryIndex + 1)) {
-        prompter.error(QString::fromLatin1(kShpHeaderNotAShapeFile));
-        return false;
-    }
-    const Bitmap& shown = window.image().picture();
-    if (shown.width() != data.picture().width() || shown.height() != data.picture().height()) {
+    if (!loadEntry(prompter, *entry, data)) return false;
+    if (!windowShowsTargetEntry(main, window, data)) {
         prompter.error(QString::fromLatin1(kNoGraphicTargetText));
         return false;
     }
     return true;
+}
+
+void openPaletteWorkbench(TOstraParent& main)
+{
+    auto& prompter = *main.services().prompter;
+    PrompterSink sink(prompter);
+    TSHPIData data(sink);
+    std::optional<SelectedEntry> entry;
+    bool loaded = false;
+    runGuarded(prompter, [&] {
+        entry = selectedEntry(main, sink);
+        if (!entry) return prompter.error(QString::fromLatin1(kNoGraphicTargetText));
+        loaded = loadEntry(prompter, *entry, data);
+    });
+    if (!loaded) return;
+    if (data.picture().format() != PixelFormat::pf8) {
+        prompter.error(QString::fromLatin1(kBitDepthNotSupported));
+        return;
+    }
+    Palette256 palette;
+    std::copy(data.PaletteData.begin(), data.PaletteData.end(), palette.begin());
+    TfrmPalEd workbench(prompter, &main);
+    workbench.showEntry(data.picture(), palette);
+    platform::PosixFileAttributes attributes;
+    workbench.onSavePalette = [&](const PaletteWorkbenchModel& model) {
+        runGuarded(prompter, [&] {
+            writeBackPalette({prompter, sink, attributes, main.state().currentFileKind}, *entry, model);
+        });
+    };
+    workbench.exec();
 }
 
 void openTrueColorWorkbench(TOstraParent& main, ImageWindow& window)
@@ -141,8 +190,8 @@ void installImportTools(TOstraParent& mainWindow)
     });
     QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow] {
         ImageWindow* window = mainWindow.activeImageWindow();
-        if (!window || !isTrueColor(window->image().picture().format())) return;
-        openTrueColorWorkbench(mainWindow, *window);
+        if (window && isTrueColor(window->image().picture().format())) openTrueColorWorkbench(mainWindow, *window);
+        else openPaletteWorkbench(mainWindow);
     });
     QObject::connect(mainWindow.action("actColorsEditTransp"), &QAction::triggered, &mainWindow, [&mainWindow] {
         ImageWindow* window = mainWindow.activeImageWindow();
