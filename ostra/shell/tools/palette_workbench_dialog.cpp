@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "ostra/formats/qt/qimage_view.h"
+#include "ostra/shell/run_guarded.h"
+#include "ostra/shell/tools/palette_files.h"
 
 namespace ostra::shell {
 
@@ -97,8 +99,14 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     update_->setToolTip(QStringLiteral("Update the Workbench palette with your changes"));
     undo_->setToolTip(QStringLiteral("Restore last edited color"));
     saveToImage_->setToolTip(QStringLiteral("Save your changes back to the current FSH"));
+    auto* saveToFile = new QPushButton(QStringLiteral("Save to File"));
+    auto* import = new QPushButton(QStringLiteral("Import"));
+    saveToFile->setToolTip(QStringLiteral("Save Palette as a MS-RIFF or Ostra FSH file"));
+    import->setToolTip(QStringLiteral("Apply colors from a palette file"));
+    connect(saveToFile, &QPushButton::clicked, this, &TfrmPalEd::savePaletteToFileClick);
+    connect(import, &QPushButton::clicked, this, &TfrmPalEd::importPaletteClick);
     auto* buttons = new QHBoxLayout;
-    for (auto* b : {exit, update_, undo_, saveToImage_}) {
+    for (auto* b : {exit, update_, undo_, saveToImage_, saveToFile, import}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -208,6 +216,46 @@ void TfrmPalEd::saveToImageClick()
     model_.saveToImageEnabled = false;
     model_.paletteChanged = false;
     refresh();
+}
+
+void TfrmPalEd::setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry)
+{
+    sink_ = &sink;
+    header_ = &header;
+    fourBitEntry_ = fourBitEntry;
+}
+
+void TfrmPalEd::importPaletteClick()
+{
+    if (!sink_) return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Open Palette");
+    request.filter = QStringLiteral("Microsoft RIFF Palettes|*.pal|PaintShop Pro Palettes|*.pal");
+    request.defaultSuffix = QStringLiteral("pal");
+    const auto chosen = prompter_.openFile(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) return;
+    runGuarded(prompter_, [&] {
+        if (!importPaletteFile(*sink_, chosen.files.first(), model_, fourBitEntry_)) return;
+        update_->setEnabled(false);
+        showCurrentColor();
+        refresh();
+    });
+}
+
+void TfrmPalEd::savePaletteToFileClick()
+{
+    if (!sink_) return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save Palette");
+    request.filter =
+        QStringLiteral("Microsoft RIFF Palettes|*.pal|Ostra Palettes|*.fsh|Paint Shop Pro Palettes|*.pal");
+    request.defaultSuffix = QStringLiteral("pal");
+    const auto chosen = prompter_.saveFile(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) return;
+    runGuarded(prompter_, [&] {
+        if (chosen.filterIndex == 2) presetPaletteFileHeader(*header_);
+        savePaletteFile(*sink_, prompter_, chosen.files.first(), chosen.filterIndex, model_, *header_);
+    });
 }
 
 void TfrmPalEd::reject()

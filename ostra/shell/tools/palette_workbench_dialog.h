@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+#include "ostra/formats/core/message_sink.h"
+#include "ostra/shell/shell_state.h"
 #include "ostra/shell/tools/palette_workbench_model.h"
 #include "platform/prompter.h"
 
@@ -47,8 +49,13 @@ public:
 
     // FormShow: the entry's 8-bit picture and palette; every control reset.
     void showEntry(const Bitmap& picture, const Palette256& palette);
-    // The write-back of Part "Save Palette" (SavePalette); set by the opener.
+    // The write-back into the FSH file (SavePalette); set by the opener.
     std::function<void(const PaletteWorkbenchModel&)> onSavePalette;
+    // What the palette file buttons need: the readers' messages, the header copy that
+    // an SHPI palette file is built from, and whether the entry keeps 4-bit indices.
+    void setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry);
+    void importPaletteClick();
+    void savePaletteToFileClick();
 
     PaletteWorkbenchModel& model() { return model_; }
     PaletteSwatchGrid* grid() const { return grid_; }
@@ -84,6 +91,9 @@ private:
     QPushButton* undo_ = nullptr;
     QPushButton* saveToImage_ = nullptr;
     bool alphaFill_ = false;
+    MessageSink* sink_ = nullptr;
+    ShpiHeaderCopy* header_ = nullptr;
+    bool fourBitEntry_ = false;
 };
 
 }  // namespace ostra::shell

@@ -134,6 +134,8 @@ void openPaletteWorkbench(TOstraParent& main)
     std::copy(data.PaletteData.begin(), data.PaletteData.end(), palette.begin());
     TfrmPalEd workbench(prompter, &main);
     workbench.showEntry(data.picture(), palette);
+    const int lowType = data.DIBType & 0x7F;
+    workbench.setFileContext(sink, main.state().shpiHeader, lowType == 0x40 || lowType == 0x7A);
     platform::PosixFileAttributes attributes;
     workbench.onSavePalette = [&](const PaletteWorkbenchModel& model) {
         runGuarded(prompter, [&] {
