@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFrame>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,7 +16,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/qimage_view.h"
 #include "ostra/shell/run_guarded.h"
+#include "ostra/shell/tools/fit_image_to_box.h"
 #include "platform/platform_profile.h"
 
 namespace ostra::shell {
@@ -30,6 +33,7 @@ constexpr const char* kPictureFilter =
     "(*.fsh)|*.fsh|Unysis (*.gif)|*.gif|JPEGs (*.jpg)|*.jpg|ZSoft (*.pcx)|*.pcx|W3 PNG (*.png)|*.png|Truevision "
     "(*.tga)|*.tga|Photoshop (*.psd)|*.psd|Microsoft DirectX (*.dds)|*.dds";
 constexpr const char* kAllFiles = "All Files (*.*)|*.*";
+constexpr int kPanel8Side = 120;
 
 platform::FileDialogRequest request(const QString& title, const char* filter, bool multipleFiles = false)
 {
@@ -83,8 +87,14 @@ void TImpWizard::build()
 
     auto* import = new QWidget;
     auto* importLayout = new QGridLayout(import);
+    auto* panel8 = new QFrame;
+    panel8->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel8->setFixedSize(kPanel8Side, kPanel8Side);
+    image9_ = new QLabel(panel8);
+    image9_->setScaledContents(true);
     panel9_ = new QLabel;
     panel10_ = new QLabel;
+    importLayout->addWidget(panel8, 0, 3, 4, 1);
     importLayout->addWidget(panel9_, 0, 0);
     importLayout->addWidget(panel10_, 1, 0);
     importLayout->addWidget(new QLabel(QStringLiteral("Select a Bitmap image to import.")), 2, 0, 1, 3);
@@ -223,6 +233,14 @@ void TImpWizard::sync()
     processing_->setVisible(c.processingVisible);
     processing_->setText(c.processingText);
     panel9_->setText(c.targetText);
+    const bool hasTarget = c.page == Page::Import && c.targetText != QStringLiteral("Error Loading");
+    image9_->setVisible(hasTarget && !frontPicture_.isNull());
+    if (hasTarget && !frontPicture_.isNull()) {
+        const int side = kPanel8Side - 6;
+        const FittedImage fitted = fitImageToBox(frontPicture_.width(), frontPicture_.height(), side, side);
+        image9_->setGeometry(fitted.rect.translated(3, 3));
+        image9_->setPixmap(frontPicture_);
+    }
     panel10_->setText(c.sizeText);
     importEdit_->setText(c.importPath);
     batch_->setEnabled(c.batchEnabled);
@@ -239,6 +257,11 @@ void TImpWizard::sync()
     for (const QString& path : c.shpiFiles) shpiList_->addItem(path);
     removeShpi_->setEnabled(c.removeShpiEnabled);
     syncing_ = false;
+}
+
+void TImpWizard::setFrontPicture(const Bitmap& picture)
+{
+    frontPicture_ = QPixmap::fromImage(qimageView(picture).copy());
 }
 
 void TImpWizard::browseImport()

@@ -2,6 +2,7 @@
 // "Import Wizard": the pages of ImportWizardController on a stacked widget.
 
 #include <QDialog>
+#include <QPixmap>
 #include <QString>
 #include <memory>
 
@@ -34,6 +35,11 @@ public:
 
     // BtnBrowseBMPClick: the chosen file when its kind can be imported.
     void browseImport();
+    // Image9: the picture of the image window focused last, fitted into the page's box
+    // once the page has a target.
+    void setFrontPicture(const Bitmap& picture);
+    QLabel* previewImage() const { return image9_; }
+
     // Opens the "Batch Import" dialog for a target file; set by the opener.
     std::function<void(const QString& target)> openBatch;
 
@@ -57,6 +63,8 @@ private:
     QRadioButton* chkImp_ = nullptr;
     QRadioButton* chkTarAdd_ = nullptr;
     QRadioButton* chkShpi_ = nullptr;
+    QLabel* image9_ = nullptr;
+    QPixmap frontPicture_;
     QLabel* panel9_ = nullptr;
     QLabel* panel10_ = nullptr;
     QLineEdit* importEdit_ = nullptr;

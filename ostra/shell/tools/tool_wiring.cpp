@@ -177,6 +177,7 @@ void installImportTools(TOstraParent& mainWindow)
         if (kind < 0 || kind > 199) return;
         PrompterSink sink(*mainWindow.services().prompter);
         TImpWizard wizard(wizardEnvironment(mainWindow, sink), &mainWindow);
+        if (ImageWindow* front = mainWindow.activeImageWindow()) wizard.setFrontPicture(front->image().picture());
         wizard.openBatch = [&](const QString& target) {
             static platform::DetachedProgramLauncher launcher;
             TOstraPatchGUI batch(*mainWindow.services().prompter, launcher, mainWindow.services().programFolder,

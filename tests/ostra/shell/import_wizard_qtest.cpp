@@ -69,6 +69,7 @@ private slots:
         chosen.files = {png};
         h.prompter.scriptFiles(chosen);
         QString target, size;
+        QRect preview;
         bool finished = false;
         QTimer::singleShot(0, [&] {
             auto* wizard = qobject_cast<TImpWizard*>(QApplication::activeModalWidget());
@@ -79,6 +80,7 @@ private slots:
             QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
             target = wizard->targetPanel()->text();
             size = wizard->sizePanel()->text();
+            preview = wizard->previewImage()->isHidden() ? QRect() : wizard->previewImage()->geometry();
             wizard->browseImport();
             QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
             finished = wizard->controller().page == ImportWizardController::Page::Finished;
@@ -87,6 +89,7 @@ private slots:
         w.action("actToolsImport")->trigger();
         QCOMPARE(target, QStringLiteral("t203__10_10.fsh : 0000"));
         QCOMPARE(size, QStringLiteral("w:16 x h:16"));
+        QCOMPARE(preview, QRect(3 + 49, 3 + 49, 16, 16));  // the front picture centred, unscaled
         QVERIFY(finished);
         QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
 

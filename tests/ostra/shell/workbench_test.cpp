@@ -196,3 +196,19 @@ TEST(RecolorModel, PicturesWithoutAlphaAreOpaqueIn1555AndSaveBitmapsCarryTheOpac
 }
 
 }  // namespace
+
+#include "ostra/shell/tools/fit_image_to_box.h"
+
+namespace {
+
+TEST(FitImageToBox, LargePicturesShrinkKeepingTheirAspectAndSmallOnesAreCentred)
+{
+    using ostra::shell::fitImageToBox;
+    EXPECT_EQ(fitImageToBox(200, 100, 100, 100).rect, QRect(0, 25, 100, 50));
+    EXPECT_EQ(fitImageToBox(100, 200, 100, 100).rect, QRect(25, 0, 50, 100));
+    const auto small = fitImageToBox(50, 40, 100, 100);
+    EXPECT_EQ(small.rect, QRect(25, 30, 50, 40));
+    EXPECT_FALSE(small.stretch);
+}
+
+}  // namespace
