@@ -3,12 +3,16 @@
 #include "ostra/formats/core/archive_directories.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/in_file.h"
+#include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/core/shpi_types.h"
+#include "ostra/formats/support/dds_writer.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/file_probe.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/fakes/fake_prompter.h"
+#include "support/hostile_input.h"
 #include "support/test_files.h"
 #include "tools/demo_game/demo_files.h"
 #include "ostra/formats/archive_test_builder.h"
@@ -247,6 +251,71 @@ TEST_F(EntryImporterTest, RefusalsWriteNothing)
         EXPECT_EQ(testsupport::readFile(row.target), before);
         EXPECT_TRUE(noWorkingFiles());
     }
+}
+
+// An 8 x 8 DXT1 entry, raw (0x60) or with the pack header (0xE0), then a small entry.
+Bytes dxtImage(std::uint8_t type, int mipmaps)
+{
+    Bytes entry = shpitest::blockHeader({type, 0, 8, 8, 0, 0, 0, std::uint16_t(mipmaps << 12)});
+    if (type & 0x80) {
+        const auto pack = ostra::s3tcPackHeader(ostra::S3tcPackKind::Dxt1, 0x60, 8, 8);
+        entry.insert(entry.end(), pack.begin(), pack.end());
+    }
+    entry.resize(entry.size() + 32 + (mipmaps > 0 ? 8 : 0), 0x11);
+    return shpitest::image({{"dxt1", entry}, {"next", shpitest::block({0x7D, 0, 2, 2}, 16)}}, 0);
+}
+
+TEST_F(EntryImporterTest, DdsDataGoesRawIntoMatchingDxtEntries)
+{
+    Bytes blocks(32);
+    for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = std::uint8_t(0xA0 + i);
+    const QString dds = write("t.dds", toQ(ostratest::ddsFile(8, 8, "DXT1", blocks)));
+    for (const auto& [type, at] : std::vector<std::pair<std::uint8_t, std::size_t>>{{0x60, 16}, {0xE0, 24}}) {
+        const Bytes before = dxtImage(type, 0);
+        const QString target = write("d.fsh", toQ(before));
+        EntryImporter in = importer();
+        ASSERT_EQ(prepare(in, target, 2, node(0, 0)), EntryImporter::Step::Ready);
+        ASSERT_TRUE(in.importFile(dds, alpha)) << prompter.messageTexts().join("|").toStdString();
+        Bytes expected = before;
+        std::copy(blocks.begin(), blocks.end(), expected.begin() + 32 + std::ptrdiff_t(at));
+        EXPECT_EQ(toBytes(testsupport::readFile(target)), expected) << int(type);
+    }
+
+    const QString dxt3 = write("t3.dds", toQ(ostratest::ddsFile(8, 8, "DXT3", Bytes(64, 1))));
+    const QString shortFile = write("s.dds", toQ(ostratest::ddsFile(8, 8, "DXT1", Bytes(16, 1))));
+    struct Row {
+        QString dds;
+        int targetMipmaps;
+    };
+    for (const Row& row : {Row{dds, 1}, Row{dxt3, 0}, Row{shortFile, 0}}) {
+        const Bytes before = dxtImage(0x60, row.targetMipmaps);
+        const QString target = write("d.fsh", toQ(before));
+        prompter = platform::FakePrompter();
+        EntryImporter in = importer();
+        ASSERT_EQ(prepare(in, target, 2, node(0, 0)), EntryImporter::Step::Ready);
+        EXPECT_FALSE(in.importFile(row.dds, alpha));
+        ASSERT_FALSE(prompter.messageTexts().isEmpty());
+        EXPECT_TRUE(prompter.messageTexts().last().startsWith("The DDS file you are importing does not"));
+        EXPECT_EQ(toBytes(testsupport::readFile(target)), before);
+    }
+}
+
+// Damaged targets are refused or written validly; nothing outside the file is touched.
+TEST_F(EntryImporterTest, HostileTargetsAreRefusedOrPatchedInPlace)
+{
+    testsupport::forEachHostileVariant(threeEntryImage(), 23, [&](const Bytes& variant) {
+        const QString target = write("h.fsh", toQ(variant));
+        prompter = platform::FakePrompter();
+        prompter.setFailureHandler([](const QString&) {});
+        try {
+            EntryImporter in = importer();
+            if (prepare(in, target, 2, node(0, 1)) == EntryImporter::Step::Ready) in.importFile(bmp, alpha);
+        } catch (const ostra::OstraError&) {
+        } catch (const std::invalid_argument&) {
+        }
+        EXPECT_EQ(testsupport::readFile(target).size(), qsizetype(variant.size()));
+        EXPECT_TRUE(noWorkingFiles());
+    }, 60);
 }
 
 }  // namespace
