@@ -17,6 +17,7 @@
 
 #include "ostra/formats/core/lzss.h"
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/tool_tip_filter.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/shell_constants.h"
 #include "common/byte_writer.h"
@@ -242,6 +243,28 @@ private slots:
         w.OpenGraphicFile(fsh);
         press(w.tree(), itemByText(w.tree(), "mid_"));
         QCOMPARE(w.activeImageWindow()->image().picture().colorTable(), zetaTable);
+    }
+
+    void toolTipsFollowTheSetting()
+    {
+        struct TipCounter : QWidget {
+            int tips = 0;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::ToolTip) ++tips;
+                return QWidget::event(e);
+            }
+        };
+        ShellHarness h;
+        writeFile(h.iniPath(), "[Ed Prefs]\nShowToolTips=0\n");
+        h.start();
+        TipCounter widget;
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 0);
+        h.main().toolTipFilter().setShowToolTips(true);
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 1);
     }
 
     void settingsAreWrittenAtExit()
