@@ -1,6 +1,7 @@
 #include "ostra/editing/core/bitmap_clipboard.h"
 
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/limit_texts.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "platform/clipboard_port.h"
 
@@ -9,7 +10,7 @@ namespace ostra::edit {
 void checkClipboardWithinCap(const platform::ClipboardPort& clipboard)
 {
     if (clipboard.hasImage() && !clipboard.image())
-        throw OstraLimitError("Clipboard picture too large: beyond 32768 pixels a side or 1 GiB");
+        throw OstraLimitError(limit_texts::kClipboardPictureTooLarge);
 }
 
 std::optional<Bitmap> readClipboardBitmap(const platform::ClipboardPort& clipboard)

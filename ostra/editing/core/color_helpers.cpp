@@ -7,19 +7,7 @@
 
 namespace ostra::edit {
 
-int bitsPerPixelOf(const Bitmap& bitmap)
-{
-    switch (bitmap.format()) {
-    case PixelFormat::pf1: return 1;
-    case PixelFormat::pf4: return 4;
-    case PixelFormat::pf8: return 8;
-    case PixelFormat::pf15:
-    case PixelFormat::pf16: return 16;
-    case PixelFormat::pf24: return 24;
-    case PixelFormat::pf32: return 32;
-    }
-    return 24;
-}
+int bitsPerPixelOf(const Bitmap& bitmap) { return storageBits(bitmap.format()); }
 
 int mulDivRound(int a, int b, int c)
 {

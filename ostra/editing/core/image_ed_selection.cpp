@@ -210,20 +210,7 @@ Bitmap TImageEd::regionCopy(PixelFormat format) const
     source.convertTo(format);
     Bitmap block = makeFreshBitmap(format, box.width() + 1, box.height() + 1, source.colorTable());
     RasterCanvas target(block);
-    for (const QRect& rect : clip) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const std::uint8_t* from = source.scanLine(y);
-            for (int x = rect.left(); x <= rect.right(); ++x) {
-                const pixel::Rgba c = pixel::readPixel(from, x, source.format(), source.colorTable());
-                if (isIndexed(format)) {
-                    pixel::storeIndex(block.scanLine(y - box.top()), x - box.left(), format,
-                                    ostra::indexAt(from, x, format));
-                } else {
-                    target.setPixel(x - box.left(), y - box.top(), rgb(c.r, c.g, c.b));
-                }
-            }
-        }
-    }
+    for (const QRect& rect : clip) target.stretchDraw(copyRect(source, rect), rect.translated(-box.topLeft()));
     return block;
 }
 

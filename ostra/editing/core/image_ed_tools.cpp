@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
+#include "ostra/editing/core/cursor_slots.h"
 #include "ostra/editing/core/image_ed.h"
 #include "ostra/editing/core/wand_trace.h"
 #include "ostra/formats/core/round_half_even.h"
 #include "platform/prompter.h"
 
 namespace ostra::edit {
-namespace {
-
-constexpr int kCursorHandOpen = 1;
-constexpr int kCursorCross = 3;
-constexpr int kCursorDropper = 4;
-constexpr int kCursorPaint = 5;
-constexpr int kCursorResizer = 6;
-constexpr int kCursorPencil = 7;
-constexpr int kCursorMagnifier = 8;
-constexpr int kCursorWand = 9;
-
-}  // namespace
+using namespace cursor_slots;
 
 TImageEd::TImageEd(platform::Prompter& prompter, platform::ClipboardPort& clipboard)
     : prompter_(prompter), clipboard_(clipboard)
@@ -35,15 +25,15 @@ void TImageEd::SetTool(int ordinal)
     if (ordinal < 0 || ordinal >= kEditModeCount) return;
     switch (static_cast<TEditMode>(ordinal)) {
     case TEditMode::emSelect:
-        cursor_ = kCursorCross;
+        cursor_ = kCross;
         Selecting = false;
         break;
-    case TEditMode::emPen: cursor_ = kCursorPencil; break;
-    case TEditMode::emFill: cursor_ = kCursorPaint; break;
-    case TEditMode::emDropper: cursor_ = kCursorDropper; break;
-    case TEditMode::emWand: cursor_ = kCursorWand; break;
-    case TEditMode::emZoom: cursor_ = kCursorMagnifier; break;
-    default: cursor_ = kCursorCross; break;
+    case TEditMode::emPen: cursor_ = kPencil; break;
+    case TEditMode::emFill: cursor_ = kPaint; break;
+    case TEditMode::emDropper: cursor_ = kDropper; break;
+    case TEditMode::emWand: cursor_ = kWand; break;
+    case TEditMode::emZoom: cursor_ = kMagnifier; break;
+    default: cursor_ = kCross; break;
     }
     EditMode = ordinal == int(TEditMode::emBrush) ? TEditMode::emSelect : static_cast<TEditMode>(ordinal);
 }
@@ -224,10 +214,10 @@ void TImageEd::pasteMove(Qt::MouseButtons buttons, int x, int y)
             const int h = PasteRect.height();
             PasteRect = {x - grabOffset_.x(), y - grabOffset_.y(), x - grabOffset_.x() + w, y - grabOffset_.y() + h};
         }
-        cursor_ = kCursorHandOpen;
+        cursor_ = kHandOpen;
         return;
     }
-    cursor_ = inPasteHandle(x, y) ? kCursorResizer : kCursorCross;
+    cursor_ = inPasteHandle(x, y) ? kResizer : kCross;
 }
 
 void TImageEd::pasteRelease(int x, int y)

@@ -156,16 +156,6 @@ void RasterCanvas::lineTo(int x, int y)
     });
 }
 
-void RasterCanvas::polyline(std::span<const QPoint> points)
-{
-    if (points.size() < 2) return;
-    paintShape(boundsOf(points), [&](QPainter& painter) {
-        preparePainter(painter, false);
-        painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-    });
-    penPos_ = points.back();
-}
-
 void RasterCanvas::rectangle(int left, int top, int right, int bottom)
 {
     const QRect box = normalisedBox(left, top, right, bottom);

@@ -52,7 +52,6 @@ public:
     void moveTo(int x, int y) { penPos_ = {x, y}; }
     // Never sets the end pixel; a zero-length segment draws nothing.
     void lineTo(int x, int y);
-    void polyline(std::span<const QPoint> points);
 
     // Boxes are (left, top, right, bottom) with right and bottom exclusive, in any
     // corner order. Outlines stay within left..right-1; with a clear pen the fill

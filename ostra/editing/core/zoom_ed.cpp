@@ -1,5 +1,7 @@
 #include "ostra/editing/core/zoom_ed.h"
 
+#include "ostra/editing/core/cursor_slots.h"
+
 #include <algorithm>
 
 #include "ostra/editing/core/bitmap_clipboard.h"
@@ -7,13 +9,7 @@
 #include "platform/prompter.h"
 
 namespace ostra::edit {
-namespace {
-
-constexpr int kCursorHandOpen = 1;
-constexpr int kCursorHandGrab = 2;
-constexpr int kCursorCross = 3;
-
-}  // namespace
+using namespace cursor_slots;
 
 TZoomEd::TZoomEd(platform::Prompter& prompter, platform::ClipboardPort& clipboard)
     : prompter_(prompter), clipboard_(clipboard)
@@ -93,16 +89,16 @@ bool TZoomEd::SetTool(int ordinal)
         lastRect_ = {};
         selRect_ = {};
         markerShown_ = false;
-        cursor_ = kCursorCross;
+        cursor_ = kCross;
         break;
     case int(TEditMode::emPaste):
     case int(TEditMode::emLine):
     case int(TEditMode::emEllipse):
-    case int(TEditMode::emRectangle): cursor_ = kCursorCross; break;
-    case int(TEditMode::emPen): cursor_ = 7; break;
-    case int(TEditMode::emFill): cursor_ = 5; break;
-    case int(TEditMode::emDropper): cursor_ = 4; break;
-    case int(TEditMode::emZoom): cursor_ = 8; break;
+    case int(TEditMode::emRectangle): cursor_ = kCross; break;
+    case int(TEditMode::emPen): cursor_ = kPencil; break;
+    case int(TEditMode::emFill): cursor_ = kPaint; break;
+    case int(TEditMode::emDropper): cursor_ = kDropper; break;
+    case int(TEditMode::emZoom): cursor_ = kMagnifier; break;
     default: prompter_.inform(QStringLiteral("Function not supported in Zoom mode")); return false;
     }
     tool_ = ordinal;
@@ -256,7 +252,7 @@ void TZoomEd::ImageMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
     switch (tool_) {
     case int(TEditMode::emSelect):
         if (left && selActive_) {
-            cursor_ = kCursorHandGrab;
+            cursor_ = kHandGrab;
             const QPoint delta = point - dragOrigin_;
             const ZoomRect moved{selRect_.first + delta, selRect_.second + delta};
             showMarker(moved, true);
@@ -265,7 +261,7 @@ void TZoomEd::ImageMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
         } else if (left) {
             showMarker({startCell_ + origin(), point}, true);
         } else if (selActive_) {
-            cursor_ = selRect_.contains(point) ? kCursorHandOpen : kCursorCross;
+            cursor_ = selRect_.contains(point) ? kHandOpen : kCross;
         }
         break;
     case int(TEditMode::emPen):

@@ -130,7 +130,7 @@ private:
     Bitmap undo_;
     QSize viewSize_;
     int tool_ = int(TEditMode::emPen);
-    int cursor_ = 7;
+    int cursor_ = 0;  // set by SetTool in the constructor
     ScrollBarState hScroll_;
     ScrollBarState vScroll_;
 

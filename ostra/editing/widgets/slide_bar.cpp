@@ -6,12 +6,11 @@
 
 #include <algorithm>
 
+#include "ostra/editing/core/cursor_slots.h"
 #include "ostra/editing/widgets/cursor_table.h"
 
 namespace ostra::edit {
 namespace {
-
-constexpr int kHandPointerSlot = 10;
 
 const char* thumbResource(TThumbStyle style)
 {
@@ -25,8 +24,8 @@ const char* thumbResource(TThumbStyle style)
 TSlideBar::TSlideBar(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    CursorTable::application().load(kHandPointerSlot, QStringLiteral("HandPointer"));
-    setCursor(CursorTable::application().cursor(kHandPointerSlot));
+    CursorTable::application().load(cursor_slots::kHandPointer, QStringLiteral("HandPointer"));
+    setCursor(CursorTable::application().cursor(cursor_slots::kHandPointer));
     resize(100, 15);
     setThumbStyle(TThumbStyle::tsCircle1);
 }
@@ -69,7 +68,7 @@ void TSlideBar::setThickness(int value)
 void TSlideBar::setHandCursor(bool value)
 {
     handCursor_ = value;
-    if (value) setCursor(CursorTable::application().cursor(kHandPointerSlot));
+    if (value) setCursor(CursorTable::application().cursor(cursor_slots::kHandPointer));
     else unsetCursor();
     update();
 }

@@ -81,13 +81,15 @@ TEST(Hsv, Conversions)
 
 TEST(Emboss, ShadesAndClamp)
 {
+    // The angles are taken as radians, as the dialog passes them: elevation 45 is 45 radians.
     Bitmap flat = grey(8, 8, 90);
-    EmbossBitmap(flat, 1, false, 0, std::numbers::pi / 4);
-    EXPECT_EQ(GetPixel24(flat, 2, 2)->g, int(std::nearbyint(std::sin(std::numbers::pi / 4) * 255.9)));
-    EXPECT_EQ(GetPixel24(flat, 2, 2)->g, 181);
+    EmbossBitmap(flat, 1, false, 0, 45);
+    EXPECT_EQ(GetPixel24(flat, 2, 2)->g, int(std::nearbyint(std::sin(45.0) * 255.9)));
+    EXPECT_EQ(GetPixel24(flat, 2, 2)->g, 218);
+    EXPECT_EQ(GetPixel24(flat, 7, 7)->g, 255);  // not computed: stays white
 
     Bitmap low = grey(8, 8, 90);
-    EmbossBitmap(low, 1, false, 0, -5 * std::numbers::pi / 180);
+    EmbossBitmap(low, 1, false, 0, 5);  // sin 5 < 0: a flat shade of 0, not a wrapped byte
     EXPECT_EQ(GetPixel24(low, 2, 2)->g, 0);
 
     // A horizontal edge, bright below: lit from pi/2, darker from 3 pi/2.

@@ -5,6 +5,7 @@
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/formats/random_bitmap.h"
+#include "ostra/formats/support/recording_progress.h"
 #include "surface_fixture.h"
 
 namespace editingtest {
@@ -131,6 +132,20 @@ TEST_F(SurfaceOperations, CropReplaceAndNegative)
     EXPECT_FALSE(ed.hasRegion());
     EXPECT_EQ(ed.picture().width(), 20);
 
+    // A region inverts its inside and its closed outline, each pixel once.
+    ed.Assign(uniform24(20, 20, rgb(0, 0, 0)));
+    ed.SetTool(int(TEditMode::emFreeSelect));
+    press(2, 2);
+    drag(10, 2);
+    drag(10, 10);
+    drag(2, 10);
+    release(2, 10);
+    ed.Negative();
+    EXPECT_TRUE(ed.hasRegion());
+    for (auto [x, y] : {std::pair{2, 2}, {10, 10}, {6, 6}, {10, 5}, {2, 10}}) EXPECT_EQ(at(x, y), kWhite) << x << "," << y;
+    EXPECT_EQ(at(11, 11), rgb(0, 0, 0));
+    EXPECT_EQ(at(1, 5), rgb(0, 0, 0));
+
     for (PixelFormat format : {PixelFormat::pf1, PixelFormat::pf4, PixelFormat::pf8, PixelFormat::pf15,
                                PixelFormat::pf16, PixelFormat::pf24, PixelFormat::pf32}) {
         const Bitmap original = ostratest::randomBitmap(9, 4, format, 9);
@@ -201,9 +216,20 @@ TEST_F(SurfaceOperations, ColorDepthAndGrey)
     EXPECT_EQ(ed.picture().colorTable().size(), 256u);
     EXPECT_LE(ed.CountColors(), 256);
 
+    // The reduction shows its window through the factory and steps it once per row.
+    std::vector<std::string> log;
+    int pumps = 0;
+    ed.setProgressFactory([&](int mode, const std::string& caption) -> std::unique_ptr<ProgressUi> {
+        log.push_back("window " + std::to_string(mode) + " " + caption);
+        return std::make_unique<ostratest::RecordingProgress>(log);
+    });
+    ed.setPumpHook([&] { ++pumps; });
     ed.Assign(indexed);
     ed.SetColorDepth(PixelFormat::pf8, 16);
     EXPECT_LE(ed.CountColors(), 16);
+    EXPECT_EQ(log.front(), "window 1 Color Reduction in Progress");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "add 1"), 9);
+    EXPECT_EQ(pumps, 1);
 
     ed.Assign(uniform24(2, 2, rgb(31, 20, 10)));
     ed.GrayScale();

@@ -104,6 +104,14 @@ TEST_F(SurfaceTools, ShapesAndPen)
     ed.FGColor = kBlue;
     ed.FillStyle = BrushStyle::Clear;
     dragFromTo({10, 10}, {30, 20});
+    int outline = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const TColor c = at(x, y);
+            EXPECT_TRUE(c == kRed || c == kBlue) << x << "," << y;
+            outline += c == kBlue;
+        }
+    EXPECT_EQ(outline, 2 * 20 + 2 * 10 - 4);
     EXPECT_EQ(at(10, 10), kBlue);
     EXPECT_EQ(at(29, 19), kBlue);
     EXPECT_EQ(at(20, 15), kRed);

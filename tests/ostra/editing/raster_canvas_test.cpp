@@ -139,6 +139,21 @@ TEST_P(CanvasFormats, InvertTwiceIsTheIdentity)
     EXPECT_EQ(b, before);
 }
 
+TEST_P(CanvasFormats, NotModeInvertsWhatThePenCovers)
+{
+    Bitmap b = fresh(12, 12);
+    RasterCanvas c(b);
+    c.setPixel(4, 3, kRed);
+    const Bitmap before = b;
+    c.pen.mode = PenMode::Not;
+    for (int pass = 0; pass < 2; ++pass) {
+        c.moveTo(1, 3);
+        c.lineTo(9, 3);
+        if (pass == 0) EXPECT_NE(b, before);
+    }
+    EXPECT_EQ(b, before);
+}
+
 TEST_P(CanvasFormats, StretchesWithAndWithoutKey)
 {
     for (const auto& [from, to] : {std::pair{3, 5}, std::pair{5, 3}}) {

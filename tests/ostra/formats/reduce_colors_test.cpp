@@ -6,7 +6,7 @@
 
 #include "ostra/formats/core/reduce_colors.h"
 #include "ostra/formats/random_bitmap.h"
-#include "support/recording_progress.h"
+#include "ostra/formats/support/recording_progress.h"
 
 namespace {
 
