@@ -118,6 +118,13 @@ private slots:
         h.prompter.scriptColor(QColor(200, 100, 50));
         rgb->Bk_ColorClick();
         QCOMPARE(w.settings().currentBKColor, ostra::edit::rgb(200, 100, 50));
+        // A live zoom editor receives the colour too.
+        rgb->image().SetTool(11);
+        releaseOnSurface(rgb, 2, 2);
+        QVERIFY(rgb->isZoomMode());
+        h.prompter.scriptColor(QColor(10, 20, 30));
+        rgb->Fg_ColorClick();
+        QCOMPARE(rgb->zoomEditor()->model().FGColor, ostra::edit::rgb(10, 20, 30));
     }
 
     void pickerEditsThePaletteInPlace()

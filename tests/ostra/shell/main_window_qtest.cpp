@@ -443,6 +443,32 @@ private slots:
         press(w.tree(), itemByText(w.tree(), "../x.tga"));
         QCOMPARE(w.activeImageWindow()->FilePath, QStringLiteral("x.tga"));
 
+        // An unload the platform refuses is reported with the open's own text.
+        struct RefusingUnload : platform::LibraryLoader {
+            platform::QtLibraryLoader real;
+            struct Library : platform::LoadedLibrary {
+                std::unique_ptr<platform::LoadedLibrary> inner;
+                void* resolve(const char* name) override { return inner->resolve(name); }
+                bool unload() override
+                {
+                    inner->unload();
+                    return false;
+                }
+            };
+            std::unique_ptr<platform::LoadedLibrary> load(const QString& path) override
+            {
+                auto library = std::make_unique<Library>();
+                library->inner = real.load(path);
+                if (!library->inner) return nullptr;
+                return library;
+            }
+        } refusing;
+        h.services.libraryLoader = &refusing;
+        w.OpenGraphicFile(jam);
+        QCOMPARE(h.prompter.messageTexts().back(), QStringLiteral("Error unloading ID2000.dll"));
+        QCOMPARE(w.state().currentFileKind, 200);
+        h.services.libraryLoader = &h.loader;
+
         QVERIFY(QFile::remove(h.programFolder() + "/ID2000.dll"));
         w.OpenGraphicFile(jam);
         QCOMPARE(w.state().currentFileKind, -1);
