@@ -1,6 +1,7 @@
 // Packs and unpacks a few MiB of texture-like data with the file layer's LZSS and,
 // in the same run, with zlib (level 6) and memcpy. Read the throughput columns and
-// the `ratio` counter (packed / unpacked bytes). The PNG cases are in png_bench.cpp.
+// the `ratio` counter (packed / unpacked bytes). The PNG cases are in png_bench.cpp,
+// the DXT and FSH cases in dxt_fsh_cases.cpp.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -16,6 +17,7 @@
 
 #include <QGuiApplication>
 
+#include "dxt_fsh_cases.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
 #include "png_bench.h"
@@ -141,6 +143,7 @@ int main(int argc, char** argv)
                                          [fn = fn, &set](benchmark::State& state) { fn(state, set); })
                 ->Unit(benchmark::kMillisecond);
     registerPngBenchmarks();
+    registerDxtAndFshBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

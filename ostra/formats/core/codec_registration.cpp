@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/message_sink.h"
 #include "ostra/formats/core/pcx.h"
@@ -85,12 +86,24 @@ Bitmap loadPsd(std::span<const std::uint8_t> bytes)
     });
 }
 
+// Every message of the DDS reader is a refusal.
+Bitmap loadDds(std::span<const std::uint8_t> bytes)
+{
+    return loadOrThrow("DDS", [&](LastMessageSink& sink, Bitmap& out) {
+        TDDSData dds(sink);
+        dds.LoadFromStream(bytes);
+        out = dds.picture();
+        return sink.last.empty();
+    });
+}
+
 }  // namespace
 
 std::vector<PictureFormat> codecFormats()
 {
     std::vector<PictureFormat> formats;
     formats.push_back({"fsh", "Zarvo FSH", loadFsh});
+    formats.push_back({"dds", "Microsoft DirectX", loadDds});
     formats.push_back({"png", "W3 Png", loadPng});
     formats.push_back({"PCX", "ZSoft PCX", loadPcx});
     formats.push_back({"tga", "Targa File Format", loadTga});

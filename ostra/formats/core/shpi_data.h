@@ -17,6 +17,12 @@
 
 namespace ostra {
 
+// What the writer needs to know of the platform: Windows 9x pads the pixel
+// data of an entry to a multiple of 4 bytes.
+struct WriterPlatform {
+    bool win9x = false;
+};
+
 class TSHPIData {
 public:
     // The sink receives the writer's messages; the palette helper never makes a window.
@@ -44,6 +50,18 @@ public:
     // "SH": entry 1 of the bytes (the file header fields are not taken over);
     // "BM": a BMP file; anything else is ignored.
     void LoadFromStream(std::span<const std::uint8_t> bytes);
+
+    // Writes the entry as a one-entry SHPI image into stream (replacing its
+    // content) and records the headers, block offsets and sizes as written.
+    // Packing 16 MiB or more, or an indexed entry whose palette would lie 8 MiB
+    // or more ahead, raises OstraLimitError.
+    void SaveToShpiStream(Block& stream, WriterPlatform platform);
+    // The same written to a file through a temporary file and a rename.
+    void SaveToShpiFile(const std::filesystem::path& path, WriterPlatform platform);
+    // Bytes of the levels below a w x h image: n = min(levels, the halvings of
+    // the smaller side), at least 1; each level w x h x b, or whole DXT blocks
+    // for pack type 1 (8 bytes a block) and 3 (16).
+    static std::uint64_t MipLevelsSize(int width, int height, int packType, int levels, int bytesPerPixel);
 
     void GetPaletteData(std::span<ColorEntry, 256> dest) const;
     // Puts a colour table into the picture (8-bit only); PaletteData stays.

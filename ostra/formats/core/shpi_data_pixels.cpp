@@ -8,6 +8,7 @@
 #include "ostra/formats/core/dxt.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/core/shpi_rows.h"
 
 namespace ostra {
 namespace {
@@ -98,7 +99,8 @@ void TSHPIData::decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowT
     const int bytesPerPixel = bytesPerPixelOf(picture_.format());
     const std::size_t rowBytes = storedRowBytes(lowType, width, bytesPerPixel);
     std::vector<std::uint8_t> scratch(rowBytes);
-    const std::size_t copyBytes = std::min(rowBytes, picture_.stride());
+    const std::size_t pixelBytes = (static_cast<std::size_t>(width) * storageBits(picture_.format()) + 7) / 8;
+    const std::size_t copyBytes = std::min(rowBytes, pixelBytes);
 
     // The picture is freshly zeroed: rows wholly past the data stay so.
     const std::size_t rowsPresent = rowBytes == 0 ? 0 : (data.size() + rowBytes - 1) / rowBytes;
@@ -111,21 +113,8 @@ void TSHPIData::decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowT
         case shpi::kPixel4Bit:
             for (int x = 0; x < width; ++x) out[x] = (x & 1) ? in[x / 2] >> 4 : in[x / 2] & 0x0F;
             break;
-        case shpi::kPixelX1B5G5R5:
-            for (int x = 0; x < width; ++x) {
-                const unsigned w = in[2 * x] | in[2 * x + 1] << 8;
-                const unsigned swapped = (w & 0x03E0) | (w & 31) << 10 | ((w >> 10) & 31);
-                out[2 * x] = static_cast<std::uint8_t>(swapped);
-                out[2 * x + 1] = static_cast<std::uint8_t>(swapped >> 8);
-            }
-            break;
-        case shpi::kPixelRgb24:
-            for (int x = 0; x < width; ++x) {
-                out[3 * x] = in[3 * x + 2];
-                out[3 * x + 1] = in[3 * x + 1];
-                out[3 * x + 2] = in[3 * x];
-            }
-            break;
+        case shpi::kPixelX1B5G5R5: shpirows::swapRedBlue15(in, out, width); break;
+        case shpi::kPixelRgb24: shpirows::swapRgb(in, out, width); break;
         case shpi::kPixelA4R4G4B4:
             for (int x = 0; x < width; ++x) {
                 const unsigned w = in[2 * x] | in[2 * x + 1] << 8;

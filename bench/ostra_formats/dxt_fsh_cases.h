@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the DXT compression and FSH entry decoding cases.
+void registerDxtAndFshBenchmarks();
