@@ -40,6 +40,8 @@ public:
     virtual FileDialogResult openFile(const FileDialogRequest& request) = 0;
     virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // The system's short warning sound.
+    virtual void beep() = 0;
 
     void inform(const QString& text) { message(text, {}, MessageIcon::Information, MessageButtons::Ok); }
     void error(const QString& text) { message(text, {}, MessageIcon::Error, MessageButtons::Ok); }

@@ -103,4 +103,6 @@ std::optional<QColor> QtPrompter::chooseColor(const QColor& initial)
     return chosen;
 }
 
+void QtPrompter::beep() { QApplication::beep(); }
+
 }  // namespace platform

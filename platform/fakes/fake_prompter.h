@@ -43,6 +43,8 @@ public:
     FileDialogResult openFile(const FileDialogRequest& request) override;
     FileDialogResult saveFile(const FileDialogRequest& request) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    void beep() override { ++beeps_; }
+    int beeps() const { return beeps_; }
 
 private:
     FileDialogResult fileDialog(Kind kind, const FileDialogRequest& request);
@@ -53,6 +55,7 @@ private:
     std::deque<FileDialogResult> files_;
     std::deque<std::optional<QColor>> colors_;
     std::function<void(const QString&)> failureHandler_;
+    int beeps_ = 0;
 };
 
 }  // namespace platform

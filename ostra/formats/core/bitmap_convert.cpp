@@ -4,71 +4,14 @@
 
 #include "ostra/formats/core/bitmap.h"
 #include "ostra/formats/core/picture_helpers.h"
+#include "ostra/formats/core/pixel_access.h"
 
 namespace ostra {
 namespace {
 
-struct Rgba {
-    std::uint8_t r, g, b, a;
-};
-
-// Reads one pixel as 8-bit components; only pf32 carries alpha, the rest read
-// as opaque. Indexes past the table read as black.
-Rgba readPixel(const std::uint8_t* row, int x, PixelFormat format, const ColorTable& table)
-{
-    switch (format) {
-    case PixelFormat::pf1:
-    case PixelFormat::pf4:
-    case PixelFormat::pf8: {
-        const auto index = static_cast<std::size_t>(indexAt(row, x, format));
-        if (index >= table.size()) return {0, 0, 0, 255};
-        return {table[index].r, table[index].g, table[index].b, 255};
-    }
-    case PixelFormat::pf15: {
-        const unsigned w = row[2 * x] | (row[2 * x + 1] << 8);
-        return {static_cast<std::uint8_t>(((w >> 10) & 31) << 3), static_cast<std::uint8_t>(((w >> 5) & 31) << 3),
-                static_cast<std::uint8_t>((w & 31) << 3), 255};
-    }
-    case PixelFormat::pf16: {
-        const unsigned w = row[2 * x] | (row[2 * x + 1] << 8);
-        return {static_cast<std::uint8_t>(((w >> 11) & 31) << 3), static_cast<std::uint8_t>(((w >> 5) & 63) << 2),
-                static_cast<std::uint8_t>((w & 31) << 3), 255};
-    }
-    case PixelFormat::pf24: return {row[3 * x + 2], row[3 * x + 1], row[3 * x], 255};
-    case PixelFormat::pf32: return {row[4 * x + 2], row[4 * x + 1], row[4 * x], row[4 * x + 3]};
-    }
-    return {0, 0, 0, 255};
-}
-
-void writeTrueColor(std::uint8_t* row, int x, PixelFormat format, Rgba c)
-{
-    switch (format) {
-    case PixelFormat::pf15: {
-        const unsigned w = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
-        row[2 * x] = static_cast<std::uint8_t>(w);
-        row[2 * x + 1] = static_cast<std::uint8_t>(w >> 8);
-        break;
-    }
-    case PixelFormat::pf16: {
-        const unsigned w = ((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3);
-        row[2 * x] = static_cast<std::uint8_t>(w);
-        row[2 * x + 1] = static_cast<std::uint8_t>(w >> 8);
-        break;
-    }
-    case PixelFormat::pf24:
-        row[3 * x] = c.b;
-        row[3 * x + 1] = c.g;
-        row[3 * x + 2] = c.r;
-        break;
-    case PixelFormat::pf32:
-        row[4 * x] = c.b;
-        row[4 * x + 1] = c.g;
-        row[4 * x + 2] = c.r;
-        row[4 * x + 3] = c.a;
-        break;
-    default: break;
-    }
-}
+using pixel::readPixel;
+using pixel::Rgba;
+using pixel::writeTrueColor;
 
 // Memoises nearest-entry searches: pictures repeat colours a lot.
 class NearestIndexCache {

@@ -15,4 +15,14 @@ inline std::string pictureTooLarge(std::int64_t width, std::int64_t height, int 
            std::to_string(bitsPerPixel) + " bits per pixel";
 }
 
+// A size typed by the user for a new or resized picture, below one pixel a side.
+inline std::string pictureTooSmall(std::int64_t width, std::int64_t height)
+{
+    return "Picture too small: " + std::to_string(width) + " x " + std::to_string(height) +
+           " (each side needs at least 1 pixel)";
+}
+
+inline constexpr const char* kClipboardPictureTooLarge =
+    "Clipboard picture too large: beyond 32768 pixels a side or 1 GiB";
+
 }  // namespace ostra::limit_texts

@@ -1,0 +1,403 @@
+// Selections, the floating paste, the pending text, undo and loading.
+
+#include <QFile>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "ostra/editing/core/bitmap_clipboard.h"
+#include "ostra/editing/core/image_ed.h"
+#include "ostra/editing/core/picture_ops.h"
+#include "ostra/editing/core/picture_size.h"
+#include "ostra/editing/core/wand_trace.h"
+#include "ostra/formats/core/bmp.h"
+#include "ostra/formats/core/pixel_access.h"
+#include "platform/clipboard_port.h"
+#include "platform/prompter.h"
+
+namespace ostra::edit {
+namespace {
+
+enum class TextStep { None, Ask, Refuse };
+
+struct PendingPasteRow {
+    bool floatingQuestion;
+    TextStep textStep;
+    bool snapshot;
+};
+
+// Which questions each operation asks and whether the step takes the snapshot.
+// Operations whose snapshot depends on their own state take it themselves.
+constexpr PendingPasteRow pendingPasteRow(PendingPasteOp op)
+{
+    switch (op) {
+    case PendingPasteOp::Resample: return {true, TextStep::Ask, true};
+    case PendingPasteOp::SetCanvasSize: return {true, TextStep::Ask, true};
+    case PendingPasteOp::SelectAll: return {true, TextStep::Ask, false};
+    case PendingPasteOp::SetColorDepth: return {true, TextStep::Ask, false};
+    case PendingPasteOp::GrayScale: return {true, TextStep::Ask, true};
+    case PendingPasteOp::Negative: return {true, TextStep::Ask, false};
+    case PendingPasteOp::BrightnessContrast: return {true, TextStep::Ask, true};
+    case PendingPasteOp::ApplyFilter: return {true, TextStep::Ask, true};
+    case PendingPasteOp::Colorize: return {true, TextStep::Ask, false};
+    case PendingPasteOp::RotateFlip: return {true, TextStep::Refuse, false};
+    case PendingPasteOp::Paste: return {true, TextStep::None, true};
+    case PendingPasteOp::AddText: return {true, TextStep::None, true};
+    case PendingPasteOp::CountColors: return {false, TextStep::Ask, false};
+    case PendingPasteOp::Other: return {false, TextStep::None, false};
+    }
+    return {false, TextStep::None, false};
+}
+
+std::vector<QPoint> rectOutline(QPoint anchor, QPoint moving)
+{
+    // The two polylines of a frame: along the anchor's row, then along its column.
+    return {anchor, {moving.x(), anchor.y()}, moving, {anchor.x(), moving.y()}, anchor};
+}
+
+}  // namespace
+
+// --- overlay ---
+
+std::vector<OverlayShape> TImageEd::overlayShapes() const
+{
+    std::vector<OverlayShape> shapes;
+    auto dotted = [&](std::vector<QPoint> points) {
+        shapes.push_back({OverlayShape::Kind::DottedPolyline, std::move(points), {}});
+    };
+    if (EditMode == TEditMode::emPaste) {
+        const QPoint topLeft(PasteRect.left, PasteRect.top);
+        const QPoint bottomRight(PasteRect.right, PasteRect.bottom);
+        dotted(rectOutline(topLeft, bottomRight));
+        if (!textPending_)
+            shapes.push_back({OverlayShape::Kind::SolidRect,
+                              {},
+                              QRect(QPoint(PasteRect.right - 3, PasteRect.bottom - 3),
+                                    QPoint(PasteRect.right + 5, PasteRect.bottom + 5))});
+    } else if ((EditMode == TEditMode::emSelect || EditMode == TEditMode::emBrush) && dragActive_ && Selecting) {
+        dotted(rectOutline({SelX1, SelY1}, {SelX2, SelY2}));
+    } else if (HasSelection && !regionExists_) {
+        dotted(rectOutline({SelX1, SelY1}, {SelX2, SelY2}));
+    }
+    if (regionExists_) dotted(points_);
+    else if (EditMode == TEditMode::emFreeSelect && dragActive_ && Selecting) dotted(points_);
+    return shapes;
+}
+
+// --- selections ---
+
+QRect TImageEd::ClipRectToPicture() const
+{
+    const QRect rect(QPoint(std::min(SelX1, SelX2), std::min(SelY1, SelY2)),
+                     QPoint(std::max(SelX1, SelX2), std::max(SelY1, SelY2)));
+    return rect & QRect(0, 0, picture_.width(), picture_.height());
+}
+
+void TImageEd::SetSelectionRegion(std::span<const QPoint> points)
+{
+    points_.assign(points.begin(), points.end());
+    if (points_.size() > std::size_t(kMaxSelectionPoints)) points_.resize(kMaxSelectionPoints);
+    region_ = QRegion(QPolygon(QList<QPoint>(points_.begin(), points_.end())), Qt::OddEvenFill);
+    regionExists_ = true;
+}
+
+void TImageEd::copySelectionFrom(const TImageEd& other)
+{
+    SelX1 = other.SelX1;
+    SelY1 = other.SelY1;
+    SelX2 = other.SelX2;
+    SelY2 = other.SelY2;
+    HasSelection = other.HasSelection;
+    points_ = other.points_;
+    region_ = other.region_;
+    regionExists_ = other.regionExists_;
+}
+
+void TImageEd::dropRegion()
+{
+    regionExists_ = false;
+    region_ = QRegion();
+}
+
+void TImageEd::endSelection()
+{
+    if (regionExists_) dropRegion();
+    HasSelection = false;
+}
+
+void TImageEd::prepareOperation()
+{
+    HasSelection = false;
+    dropRegion();
+}
+
+void TImageEd::SelectAll()
+{
+    if (!runPendingPaste(PendingPasteOp::SelectAll)) return;
+    if (regionExists_) {
+        dropRegion();
+        HasSelection = false;
+    }
+    Selecting = false;
+    SelX1 = 0;
+    SelY1 = 0;
+    SelX2 = picture_.width() - 1;
+    SelY2 = picture_.height() - 1;
+    HasSelection = true;
+}
+
+// --- pending paste ---
+
+std::optional<TColor> TImageEd::pasteKey() const
+{
+    if (!pasteTransparent_ || pastePicture_.isEmpty()) return std::nullopt;
+    const pixel::Rgba c = pixel::readPixel(pastePicture_.scanLine(pastePicture_.height() - 1), 0,
+                                           pastePicture_.format(), pastePicture_.colorTable());
+    return rgb(c.r, c.g, c.b);
+}
+
+void TImageEd::applyFloatingBlock() { canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey()); }
+
+bool TImageEd::runPendingPaste(PendingPasteOp op)
+{
+    const PendingPasteRow row = pendingPasteRow(op);
+    if (row.textStep == TextStep::Refuse && textPending_) return false;
+    const bool floating = EditMode == TEditMode::emPaste && !textPending_;
+    if (row.floatingQuestion && floating) {
+        const bool apply = prompter_.askYesNo(QStringLiteral("Apply selection?"));
+        restoreSnapshot();
+        if (apply) {
+            IsDirty = true;
+            applyFloatingBlock();
+            HasSelection = false;
+            SetTool(int(TEditMode::emSelect));
+        }
+    }
+    if (row.textStep == TextStep::Ask && textPending_) {
+        const bool apply = prompter_.askYesNo(QStringLiteral("Apply text selection?"));
+        restoreSnapshot();
+        if (apply) {
+            IsDirty = true;
+            AddText({}, PasteRect.left, PasteRect.top);
+            HasSelection = false;
+            textPending_ = false;
+            SetTool(int(TEditMode::emSelect));
+        }
+    }
+    if (row.snapshot) SaveUndo();
+    return true;
+}
+
+void TImageEd::placeFloatingBlock(Bitmap block)
+{
+    pastePicture_ = std::move(block);
+    pasteTransparent_ = Transparent;
+    PasteRect = {0, 0, pastePicture_.width(), pastePicture_.height()};
+    applyFloatingBlock();
+    SetTool(int(TEditMode::emPaste));
+    IsDirty = true;
+}
+
+// --- clipboard ---
+
+Bitmap TImageEd::regionCopy(PixelFormat format) const
+{
+    const QRegion clip = region_ & QRegion(0, 0, picture_.width(), picture_.height());
+    const QRect box = clip.boundingRect();
+    Bitmap source = picture_;
+    source.convertTo(format);
+    Bitmap block = makeFreshBitmap(format, box.width() + 1, box.height() + 1, source.colorTable());
+    RasterCanvas target(block);
+    for (const QRect& rect : clip) target.stretchDraw(copyRect(source, rect), rect.translated(-box.topLeft()));
+    return block;
+}
+
+void TImageEd::writeBlockToClipboard(const Bitmap& block) { writeClipboardBitmap(clipboard_, block); }
+
+void TImageEd::CopySelection()
+{
+    if (regionExists_) {
+        const Bitmap block = regionCopy(PixelFormat::pf32);
+        dropRegion();
+        HasSelection = false;
+        writeBlockToClipboard(block);
+        return;
+    }
+    if (HasSelection) {
+        const QRect rect = ClipRectToPicture();
+        if (rect.isEmpty()) return;
+        writeBlockToClipboard(copyRect(picture_, rect));
+        return;
+    }
+    writeBlockToClipboard(picture_);
+}
+
+void TImageEd::CutSelection()
+{
+    if (regionExists_) {
+        RasterCanvas c = canvas();
+        c.pen = {BKColor, 1, PenStyle::Solid, PenMode::Copy};
+        c.brush = {BKColor, BrushStyle::Solid};
+        c.polygon(points_);
+        dropRegion();
+        HasSelection = false;
+        IsDirty = true;
+        return;
+    }
+    if (!HasSelection) return;
+    SaveUndo();
+    CopySelection();
+    const QRect rect = ClipRectToPicture();
+    RasterCanvas c = canvas();
+    c.brush = {BKColor, FillStyle};
+    c.fillRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+    HasSelection = false;
+    IsDirty = true;
+}
+
+void TImageEd::PasteAsSelection()
+{
+    checkClipboardWithinCap(clipboard_);
+    runPendingPaste(PendingPasteOp::Paste);
+    if (regionExists_) {
+        dropRegion();
+        IsDirty = true;
+    }
+    std::optional<Bitmap> block = readClipboardBitmap(clipboard_);
+    if (!block) return;
+    placeFloatingBlock(std::move(*block));
+}
+
+void TImageEd::PasteImage()
+{
+    checkClipboardWithinCap(clipboard_);
+    runPendingPaste(PendingPasteOp::Paste);
+    dropRegion();
+    std::optional<Bitmap> image = readClipboardBitmap(clipboard_);
+    if (image) {
+        const PixelFormat oldFormat = picture_.format();
+        const ColorTable oldTable = picture_.colorTable();
+        picture_ = std::move(*image);
+        picture_.convertTo(oldFormat, oldTable);
+    }
+    HasSelection = false;
+    EditMode = TEditMode::emSelect;
+}
+
+// --- text ---
+
+void TImageEd::drawSavedText(int x, int y)
+{
+    RasterCanvas c = canvas();
+    c.font = savedFont_;
+    c.drawText(x, y, savedFont_.text);
+}
+
+void TImageEd::AddText(const QString& text, int x, int y)
+{
+    if (!textPending_) runPendingPaste(PendingPasteOp::AddText);
+    else SaveUndo();
+    HasSelection = false;
+    dropRegion();
+    RasterCanvas c = canvas();
+    c.font = textPending_ ? savedFont_ : font_;
+    const QString drawn = textPending_ ? savedFont_.text : text;
+    const QSize extent = c.textExtent(drawn);
+    c.drawText(x, y, drawn);
+    savedFont_ = c.font;
+    savedFont_.text = drawn;
+    SelX1 = x;
+    SelY1 = y;
+    SelX2 = x + extent.width();
+    SelY2 = y + extent.height();
+    PasteRect = {x, y, x + extent.width(), y + extent.height()};
+    SetTool(int(TEditMode::emPaste));
+    HasSelection = true;
+    textPending_ = true;
+    IsDirty = true;
+}
+
+// --- undo ---
+
+void TImageEd::SaveUndo()
+{
+    undo_ = picture_;
+    ++snapshotCount_;
+}
+
+void TImageEd::Undo()
+{
+    HasSelection = false;
+    picture_ = undo_;
+}
+
+// --- loading ---
+
+void TImageEd::resetState()
+{
+    SetTool(int(TEditMode::emSelect));
+    HasSelection = false;
+    Selecting = false;
+    textPending_ = false;
+    pasteDragging_ = false;
+    pasteResizing_ = false;
+    dragActive_ = false;
+    points_.clear();
+    pastePicture_ = Bitmap();
+    IsDirty = false;
+}
+
+bool TImageEd::LoadFromStream(std::span<const std::uint8_t> bmpFile)
+{
+    SetTool(int(TEditMode::emSelect));
+    HasSelection = false;
+    textPending_ = false;
+    try {
+        picture_ = loadBmp(bmpFile);
+    } catch (const std::exception&) {
+        picture_ = Bitmap();
+        undo_ = Bitmap();
+        resetState();
+        BitsPerPixel = 0;
+        return false;
+    }
+    undo_ = picture_;
+    PictureLoaded();
+    return true;
+}
+
+bool TImageEd::LoadFromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return LoadFromStream({});
+    const QByteArray bytes = file.readAll();
+    return LoadFromStream({reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+}
+
+void TImageEd::PictureLoaded()
+{
+    if (onFileLoad) onFileLoad();
+    IsDirty = false;
+    SaveUndo();
+    BitsPerPixel = bitsPerPixelOf(picture_);
+}
+
+void TImageEd::Assign(Bitmap picture)
+{
+    picture_ = std::move(picture);
+    PictureLoaded();
+}
+
+void TImageEd::NewImage(PixelFormat format, int height, int width)
+{
+    checkNewPictureSize(width, height, format);
+    textPending_ = false;
+    picture_ = makeFreshBitmap(format, width, height);
+    undo_ = picture_;
+    HasSelection = false;
+    IsDirty = false;
+}
+
+}  // namespace ostra::edit
