@@ -19,6 +19,18 @@
 
 namespace ostra::shell {
 
+namespace {
+// The palette index of a pixel of a 4- or 8-bit picture (low byte); nothing otherwise.
+std::optional<int> paletteIndexAt(const Bitmap& picture, int x, int y)
+{
+    const PixelFormat format = picture.format();
+    if ((format != PixelFormat::pf4 && format != PixelFormat::pf8) || x < 0 || y < 0 || x >= picture.width() ||
+        y >= picture.height())
+        return std::nullopt;
+    return indexAt(picture.scanLine(y), x, format) & 0xFF;
+}
+}  // namespace
+
 ImageWindow::ImageWindow(TOstraParent& owner)
     : owner_(owner), recentFiles_(*owner.services().recentFiles, owner.settings().filesInMRUList)
 {
@@ -157,11 +169,7 @@ void ImageWindow::surfaceMouseDown(Qt::MouseButton button, int x, int y)
     const Bitmap& picture = ed.picture();
     const PixelFormat format = picture.format();
     if (format == PixelFormat::pf1) return;
-    std::optional<int> index;
-    if ((format == PixelFormat::pf4 || format == PixelFormat::pf8) && x >= 0 && y >= 0 && x < picture.width() &&
-        y < picture.height())
-        index = indexAt(picture.scanLine(y), x, format) & 0xFF;
-    takeColour(foreground, foreground ? ed.FGColor : ed.BKColor, index);
+    takeColour(foreground, foreground ? ed.FGColor : ed.BKColor, paletteIndexAt(picture, x, y));
 }
 
 void ImageWindow::takeColour(bool foreground, edit::TColor colour, std::optional<int> index)
@@ -228,16 +236,10 @@ void ImageWindow::zoomEditorMouseDown(Qt::MouseButton button, int x, int y)
     const PixelFormat format = picture.format();
     if (format == PixelFormat::pf1) return;
     const edit::TColor colour = foreground ? zoom.FGColor : zoom.BKColor;
-    std::optional<int> index;
-    const int px = x / zoom.ZoomFactor + zoom.SelLeft;
-    const int py = y / zoom.ZoomFactor + zoom.SelTop;
-    if ((format == PixelFormat::pf4 || format == PixelFormat::pf8) && px >= 0 && py >= 0 && px < picture.width() &&
-        py < picture.height())
-        index = indexAt(picture.scanLine(py), px, format) & 0xFF;
-    else if (foreground)
-        image().FGColor = colour;
-    else
-        image().BKColor = colour;
+    const std::optional<int> index =
+        paletteIndexAt(picture, x / zoom.ZoomFactor + zoom.SelLeft, y / zoom.ZoomFactor + zoom.SelTop);
+    // Indexed pictures pass colour and index; other formats the colour into the surface too.
+    if (!index) (foreground ? image().FGColor : image().BKColor) = colour;
     takeColour(foreground, colour, index);
 }
 

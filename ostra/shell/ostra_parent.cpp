@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -123,6 +124,7 @@ void TOstraParent::buildFrame()
     });
     connect(tree_, &ShellTree::treeKeyPressed, this, [this](QKeyEvent* event) { treeKey(event); });
     connect(tree_, &QTreeWidget::itemSelectionChanged, this, &TOstraParent::scheduleActionStates);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TOstraParent::scheduleActionStates);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (auto* window = sub ? qobject_cast<ImageWindow*>(sub->widget()) : nullptr)
             window->FormActivate();

@@ -134,8 +134,10 @@ private:
     void rebuildRecentMenus();
     void applyStates(const ActionStates& states);
     ActionSnapshot snapshot() const;
-    void tileHorizontally();
-    void tileVertically();
+    template <class Container>
+    void addItems(Container* container, std::initializer_list<const char*> names);
+    // Tile Horizontally stacks the windows vertically, Tile Vertically side by side.
+    void tile(Qt::Orientation stacking);
     void arrangeIcons();
     void closeAllWindows();
     void buildWindowMenu();

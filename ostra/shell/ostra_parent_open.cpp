@@ -14,6 +14,7 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
+#include "ostra/shell/file_probe.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"

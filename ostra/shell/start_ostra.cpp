@@ -1,4 +1,5 @@
 #include "ostra/shell/start_ostra.h"
+#include "ostra/shell/tools/tool_wiring.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,7 +41,9 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
-    forms.commands = new EditorCommands(main, *forms.fileCommands, nullptr);
+    forms.tools = std::make_unique<WorkbenchTools>(main);
+    forms.commands = new EditorCommands(main, *forms.fileCommands, forms.tools.get());
+    installImportTools(*forms.mainWindow);
     forms.mainWindow->show();
     return forms;
 }

@@ -96,6 +96,24 @@ std::optional<QColor> FakePrompter::chooseColor(const QColor& initial)
     return color;
 }
 
+bool FakePrompter::choosePrinter(QPrinter& printer)
+{
+    Call call;
+    call.kind = Kind::Printer;
+    calls_.push_back(call);
+    if (printers_.empty()) {
+        unscripted(QStringLiteral("printer dialog"));
+        return false;
+    }
+    const PrinterScript script = printers_.front();
+    printers_.pop_front();
+    if (script.ok && !script.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(script.pdfFile);
+    }
+    return script.ok;
+}
+
 std::optional<QFont> FakePrompter::chooseFont(const QFont& initial)
 {
     Call call;
@@ -126,24 +144,6 @@ std::optional<QString> FakePrompter::inputText(const QString& title, const QStri
     const std::optional<QString> text = texts_.front();
     texts_.pop_front();
     return text;
-}
-
-bool FakePrompter::choosePrinter(QPrinter& printer)
-{
-    Call call;
-    call.kind = Kind::Printer;
-    calls_.push_back(call);
-    if (printers_.empty()) {
-        unscripted(QStringLiteral("printer dialog"));
-        return false;
-    }
-    const PrinterScript script = printers_.front();
-    printers_.pop_front();
-    if (script.ok && !script.pdfFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(script.pdfFile);
-    }
-    return script.ok;
 }
 
 }  // namespace platform

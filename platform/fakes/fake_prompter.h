@@ -18,7 +18,7 @@ namespace platform {
 
 class FakePrompter : public Prompter {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Color, Font, Input, Printer };
+    enum class Kind { Message, OpenFile, SaveFile, Color, Printer, Font, Input };
 
     struct Call {
         Kind kind = Kind::Message;
@@ -37,10 +37,10 @@ public:
     void scriptAnswer(Answer answer) { answers_.push_back(answer); }
     void scriptFiles(const FileDialogResult& result) { files_.push_back(result); }
     void scriptColor(const std::optional<QColor>& color) { colors_.push_back(color); }
-    void scriptFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
-    void scriptText(const std::optional<QString>& text) { texts_.push_back(text); }
     // OK or Cancel in the printer dialog; an OK with a file name prints into that PDF file.
     void scriptPrinter(bool ok, const QString& pdfFile = {}) { printers_.push_back({ok, pdfFile}); }
+    void scriptFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
+    void scriptText(const std::optional<QString>& text) { texts_.push_back(text); }
     void setFailureHandler(std::function<void(const QString&)> handler) { failureHandler_ = std::move(handler); }
 
     const std::vector<Call>& calls() const { return calls_; }
@@ -48,8 +48,8 @@ public:
     QStringList messageTexts() const;
     bool allScriptsUsed() const
     {
-        return answers_.empty() && files_.empty() && colors_.empty() && fonts_.empty() && texts_.empty() &&
-               printers_.empty();
+        return answers_.empty() && files_.empty() && colors_.empty() && printers_.empty() && fonts_.empty() &&
+               texts_.empty();
     }
 
     Answer message(const QString& text, const QString& caption, MessageIcon icon,
@@ -71,13 +71,13 @@ private:
     std::deque<Answer> answers_;
     std::deque<FileDialogResult> files_;
     std::deque<std::optional<QColor>> colors_;
-    std::deque<std::optional<QFont>> fonts_;
-    std::deque<std::optional<QString>> texts_;
     struct PrinterScript {
         bool ok;
         QString pdfFile;
     };
     std::deque<PrinterScript> printers_;
+    std::deque<std::optional<QFont>> fonts_;
+    std::deque<std::optional<QString>> texts_;
     std::function<void(const QString&)> failureHandler_;
     int beeps_ = 0;
 };

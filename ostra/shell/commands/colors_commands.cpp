@@ -180,7 +180,7 @@ void EditorCommands::ColorsEditTransparency()
             main_.services().prompter->inform(QString::fromLatin1(kNotSupportedInZoomMode));
             return;
         }
-        if (tools_) tools_->transparencyWorkbench();
+        if (tools_) tools_->transparencyWorkbench(window);
     });
 }
 

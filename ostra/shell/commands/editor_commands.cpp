@@ -9,13 +9,24 @@
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/shell_constants.h"
+#include "platform/file_attributes.h"
 
 namespace ostra::shell {
 
 int execModal(QDialog& dialog) { return dialog.exec(); }
 
+namespace {
+
+platform::FileAttributes& systemFileAttributes()
+{
+    static platform::PosixFileAttributes attributes;
+    return attributes;
+}
+
+}  // namespace
+
 EditorCommands::EditorCommands(TOstraParent& main, FileCommands& files, ToolsHost* tools)
-    : QObject(&main), main_(main), files_(files), tools_(tools)
+    : QObject(&main), main_(main), files_(files), tools_(tools), attributes_(&systemFileAttributes())
 {
     connectActions();
 }
@@ -69,6 +80,8 @@ void EditorCommands::connectActions()
             [this] { EffectsFlip(false); });
     on("actEffectsRotate", &EditorCommands::EffectsRotate);
 
+    on("actToolsImport", &EditorCommands::ToolsImportWizard);
+    on("actToolsPalette", &EditorCommands::ToolsPaletteWorkbench);
     on("actToolsHex", &EditorCommands::ToolsHexViewer);
     on("actToolsAssociate", &EditorCommands::ToolsAssociate);
     on("actToolsOptions", &EditorCommands::ToolsOptions);

@@ -8,7 +8,13 @@
 #include <QObject>
 #include <functional>
 
+#include "ostra/shell/commands/tools_host.h"
+
 class QDialog;
+
+namespace platform {
+class FileAttributes;
+}
 
 namespace ostra::edit {
 class TImageEd;
@@ -24,14 +30,6 @@ class TOstraParent;
 using ModalRunner = std::function<int(QDialog&)>;
 int execModal(QDialog& dialog);
 
-// Opens the tools that other parts of the editor build.
-class ToolsHost {
-public:
-    virtual ~ToolsHost() = default;
-    // The transparency workbench, modally.
-    virtual void transparencyWorkbench() = 0;
-};
-
 class EditorCommands : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +38,7 @@ public:
 
     void setModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
     void setToolsHost(ToolsHost* tools) { tools_ = tools; }
+    void setFileAttributes(platform::FileAttributes& attributes) { attributes_ = &attributes; }
 
     // Edit.
     void EditUndo();
@@ -76,6 +75,8 @@ public:
     void EffectsRotate();
 
     // Tools.
+    void ToolsImportWizard();
+    void ToolsPaletteWorkbench();
     void ToolsHexViewer();
     void ToolsAssociate();
     void ToolsOptions();
@@ -92,10 +93,13 @@ private:
     void fitAndActivate(ImageWindow& window);
     void redraw(ImageWindow& window);
     void resizeCommand(bool canvas);
+    // The read-only question for the target file; false ends the command.
+    bool targetWritable();
 
     TOstraParent& main_;
     FileCommands& files_;
     ToolsHost* tools_;
+    platform::FileAttributes* attributes_;
     ModalRunner runModal_ = execModal;
 };
 

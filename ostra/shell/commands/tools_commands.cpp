@@ -1,5 +1,8 @@
 // The Tools menu.
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <algorithm>
 #include <QScreen>
 #include <QTreeWidget>
 #include <array>
@@ -10,7 +13,13 @@
 #include "ostra/formats/core/limit_texts.h"
 #include "ostra/formats/core/raw_reads.h"
 #include "ostra/shell/commands/editor_commands.h"
+#include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/hex/hex_layout.h"
+#include "ostra/shell/image_window.h"
+#include "ostra/shell/jam/jam_library.h"
+#include "ostra/shell/run_guarded.h"
+#include "ostra/shell/shell_constants.h"
+#include "ostra/shell/tools/read_only_question.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/options/associate_dialog.h"
 #include "ostra/shell/options/preferences_dialog.h"
@@ -31,7 +40,77 @@ std::int64_t hexEntrySize(const QString& path, std::int64_t offset, std::int64_t
     return ByteReader(field).u32le();
 }
 
+bool isTrueColour(PixelFormat format)
+{
+    return format == PixelFormat::pf15 || format == PixelFormat::pf16 || format == PixelFormat::pf24 ||
+           format == PixelFormat::pf32;
+}
+
 }  // namespace
+
+bool EditorCommands::targetWritable()
+{
+    return askRemoveReadOnly(*main_.services().prompter, *attributes_, main_.state().targetFileName,
+                             QString::fromLatin1(kAttributeChangeFailedCommand));
+}
+
+void EditorCommands::ToolsImportWizard()
+{
+    guarded([&] {
+        ShellServices& services = main_.services();
+        const ShellState& state = main_.state();
+        const auto windows = main_.mdiArea()->subWindowList();
+        const bool imageWindowOpen = std::any_of(windows.begin(), windows.end(), [](QMdiSubWindow* sub) {
+            return qobject_cast<ImageWindow*>(sub->widget()) != nullptr;
+        });
+        if (imageWindowOpen && !targetWritable()) return;
+        const int kind = state.currentFileKind;
+        if (kind >= 0 && kind <= 199) {
+            if (tools_) tools_->importWizard();
+            return;
+        }
+        if (kind != 200) return;
+        const QTreeWidgetItem* node = main_.tree()->currentItem();
+        if (!node) {
+            services.prompter->warn(QString::fromLatin1(kSelectSubFileOrNode));
+            return;
+        }
+        if (!jamLibraryPresent(services.programFolder)) return;
+        JamLibrary library;
+        if (!library.open(services.programFolder, *services.libraryLoader)) return;
+        library.createWizard(static_cast<std::intptr_t>(main_.winId()), state.currentFileName,
+                             main_.tree()->absoluteIndex(node));
+        if (!library.unload()) services.prompter->error(QString::fromLatin1(kErrorUnloadingInWizard));
+    });
+}
+
+void EditorCommands::ToolsPaletteWorkbench()
+{
+    guarded([&] {
+        ShellServices& services = main_.services();
+        platform::Prompter& prompter = *services.prompter;
+        const QString target = main_.state().targetFileName;
+        auto refuse = [&](const char* text) { prompter.error(QString::fromLatin1(text)); };
+        ImageWindow* window = main_.activeImageWindow();
+        if (!window) return refuse(kNoPictureChildOpen);
+        if (!targetWritable()) return;
+        if (isTrueColour(window->image().picture().format())) {
+            if (tools_) tools_->trueColourWorkbench(*window);
+            return;
+        }
+        if (coreGlobals().paletteOnlyEntry) prompter.warn(QString::fromLatin1(kPaletteOnlyEntry));
+        if (coreGlobals().entryHasNoPalette) return refuse(kNoPaletteForObject);
+        if (main_.tree()->topLevelItemCount() == 0) return refuse(kOpenValidGraphicFileFirst);
+        const QTreeWidgetItem* node = main_.tree()->currentItem();
+        if (!node || node->childCount() > 0) return refuse(kNoGraphicTargetSelected);
+        const platform::DriveKind drive = services.drives ? services.drives->kind(target) : platform::driveKind(target);
+        if (drive != platform::DriveKind::Fixed) return refuse(kTargetOnNonFixedDisk);
+        // The kind where the workbench loads from: the resolved entry's base.
+        const std::optional<std::int64_t> base = tools_ ? tools_->selectedImageBase() : std::nullopt;
+        if (!base || guardedFileKind(prompter, target, *base) == -1) return refuse(kNotARecognizedFileType);
+        if (tools_) tools_->paletteWorkbench();
+    });
+}
 
 void EditorCommands::ToolsHexViewer()
 {

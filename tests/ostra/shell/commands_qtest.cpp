@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QTreeWidget>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -39,6 +40,7 @@
 #include "ostra/shell/shell_harness.h"
 #include "ostra/shell/tool_tip_filter.h"
 #include "tests/support/test_files.h"
+#include "platform/fakes/fake_file_attributes.h"
 
 using namespace shelltest;
 using ostra::Bitmap;
@@ -110,6 +112,16 @@ std::size_t distinctValues(const Bitmap& bitmap)
         }
     return values.size();
 }
+
+struct RecordingTools : ToolsHost {
+    QStringList opened;
+    std::optional<std::int64_t> base = 0;
+    void importWizard() override { opened << "wizard"; }
+    void trueColourWorkbench(ImageWindow&) override { opened << "palwiz2"; }
+    void paletteWorkbench() override { opened << "paled"; }
+    void transparencyWorkbench(ImageWindow&) override { opened << "palwiz3"; }
+    std::optional<std::int64_t> selectedImageBase() override { return base; }
+};
 
 QString jascText(int count)
 {
@@ -254,6 +266,144 @@ private slots:
         QVERIFY(pasted->NeverSaved);
         QCOMPARE(pasted->image().picture().width(), 5);
         first->image().IsDirty = pasted->image().IsDirty = false;
+    }
+
+    void paletteWorkbenchChecksInOrder()
+    {
+        using platform::DriveKind;
+        struct Row {
+            const char* name;
+            std::function<void(ShellHarness&, TOstraParent&, RecordingTools&, platform::FakeFileAttributes&)> setUp;
+            QString text;
+            QString opened;
+        };
+        const QString none;
+        const Row rows[] = {
+            {"no window", [](auto&, auto&, auto&, auto&) {}, kNoPictureChildOpen, none},
+            {"a hex window only", [](auto&, TOstraParent& w, auto&, auto&) { w.CreateHex(ostra::Block(4), "x"); },
+             kNoPictureChildOpen, none},
+            {"read-only, No",
+             [](ShellHarness& h, TOstraParent& w, auto&, platform::FakeFileAttributes& a) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 a.states[w.state().targetFileName] = true;
+                 h.prompter.scriptAnswer(platform::Answer::No);
+             },
+             kReadOnlyQuestion, none},
+            {"true colour", [](auto&, TOstraParent& w, auto&, auto&) { openPicture(w, picture(PixelFormat::pf24)); },
+             none, "palwiz2"},
+            {"palette only, then on",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 ostra::coreGlobals().paletteOnlyEntry = true;
+             },
+             kPaletteOnlyEntry, "paled"},
+            {"no palette",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 ostra::coreGlobals().entryHasNoPalette = true;
+             },
+             kNoPaletteForObject, none},
+            {"empty tree",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 w.tree()->clear();
+             },
+             kOpenValidGraphicFileFirst, none},
+            {"parent node",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 w.tree()->currentItem()->addChild(new QTreeWidgetItem(QStringList{"child"}));
+             },
+             kNoGraphicTargetSelected, none},
+            {"read-only media",
+             [](ShellHarness& h, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 h.drives.answer = DriveKind::ReadOnlyMedia;
+             },
+             kTargetOnNonFixedDisk, none},
+            {"kind -1 at the base",
+             [](auto&, TOstraParent& w, RecordingTools& tools, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 tools.base = 4;
+             },
+             kNotARecognizedFileType, none},
+            {"all clear", [](auto&, TOstraParent& w, auto&, auto&) { openPicture(w, picture(PixelFormat::pf8)); }, none,
+             "paled"},
+        };
+        for (const Row& row : rows) {
+            ShellHarness h;
+            TOstraParent& w = h.start();
+            RecordingTools tools;
+            platform::FakeFileAttributes attributes;
+            h.forms.commands->setToolsHost(&tools);
+            h.forms.commands->setFileAttributes(attributes);
+            // An FSH file with one entry selected.
+            const QString fsh = h.filesFolder() + "/one.fsh";
+            writeText(fsh, QByteArray("SHPI\x30\0\0\0\x01\0\0\0GIMXabcd\x18\0\0\0", 24) + QByteArray(24, 0));
+            w.state().targetFileName = w.state().currentFileName = fsh;
+            w.tree()->addTopLevelItem(new QTreeWidgetItem(QStringList{"abcd"}));
+            w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
+            row.setUp(h, w, tools, attributes);
+            trigger(w, "actToolsPalette");
+            const QStringList texts = h.prompter.messageTexts();
+            QVERIFY2(row.text.isEmpty() ? texts.isEmpty() : texts.value(0) == row.text, row.name);
+            QVERIFY2(tools.opened == (row.opened.isEmpty() ? QStringList{} : QStringList{row.opened}), row.name);
+            ostra::coreGlobals() = ostra::CoreGlobals{};
+            for (ImageWindow* window : w.findChildren<ImageWindow*>()) window->image().IsDirty = false;
+        }
+    }
+
+    void importWizardByKind()
+    {
+        struct Row {
+            const char* name;
+            int kind;
+            bool readOnly, clearFails;
+            QStringList texts;
+            bool wizard;
+        };
+        const Row rows[] = {
+            {"kind 0", 0, false, false, {}, true},
+            {"kind 199", 199, false, false, {}, true},
+            {"read-only, Yes, failed change", 0, true, true,
+             {kReadOnlyQuestion, kAttributeChangeFailedCommand}, false},
+            {"read-only, Yes", 0, true, false, {kReadOnlyQuestion, kAttributeChanged}, true},
+            {"JAM without a node", 200, false, false, {kSelectSubFileOrNode}, false},
+            {"kind -1", -1, false, false, {}, false},
+        };
+        for (const Row& row : rows) {
+            ShellHarness h;
+            TOstraParent& w = h.start();
+            RecordingTools tools;
+            platform::FakeFileAttributes attributes;
+            attributes.clearFails = row.clearFails;
+            h.forms.commands->setToolsHost(&tools);
+            h.forms.commands->setFileAttributes(attributes);
+            openPicture(w, picture(PixelFormat::pf24));
+            w.state().targetFileName = h.filesFolder() + "/target.fsh";
+            if (row.readOnly) {
+                attributes.states[w.state().targetFileName] = true;
+                h.prompter.scriptAnswer(platform::Answer::Yes);
+            }
+            w.state().currentFileKind = row.kind;
+            trigger(w, "actToolsImport");
+            QStringList want;
+            for (const QString& text : row.texts) want << text;
+            QVERIFY2(h.prompter.messageTexts() == want, row.name);
+            QVERIFY2(tools.opened == (row.wizard ? QStringList{"wizard"} : QStringList{}), row.name);
+        }
+
+        // A never-saved picture has no target: nothing is asked.
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        RecordingTools tools;
+        h.forms.commands->setToolsHost(&tools);
+        openPicture(w, picture(PixelFormat::pf24));
+        w.state().targetFileName.clear();
+        w.state().currentFileKind = 0;
+        trigger(w, "actToolsImport");
+        QVERIFY(h.prompter.calls().empty());
+        QCOMPARE(tools.opened, QStringList{"wizard"});
     }
 
     void paletteFilesLoadAndSave()

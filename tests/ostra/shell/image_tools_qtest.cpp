@@ -40,6 +40,24 @@ ImageWindow* openPicture(TOstraParent& w, ostra::Bitmap picture)
     return window;
 }
 
+// A picker run that edits entry `index` (the colour dialog answers `colour`, nothing for
+// Cancel) and then ends with OK or Cancel.
+TOstraParent::ColorPickerRunner editRun(platform::FakePrompter& prompter, int index, std::optional<QColor> colour,
+                                        bool ok)
+{
+    return [&prompter, index, colour, ok](TPaletteForm& picker) {
+        picker.show();
+        picker.PalIndex = index;
+        prompter.scriptColor(colour);
+        picker.editEntry();
+        if (ok)
+            picker.okClick();
+        else
+            picker.cancelClick();
+        return picker.result();
+    };
+}
+
 void releaseOnSurface(ImageWindow* window, int x, int y)
 {
     window->image().MouseDown(Qt::LeftButton, Qt::LeftButton, {}, x, y);
@@ -100,6 +118,13 @@ private slots:
         h.prompter.scriptColor(QColor(200, 100, 50));
         rgb->Bk_ColorClick();
         QCOMPARE(w.settings().currentBKColor, ostra::edit::rgb(200, 100, 50));
+        // A live zoom editor receives the colour too.
+        rgb->image().SetTool(11);
+        releaseOnSurface(rgb, 2, 2);
+        QVERIFY(rgb->isZoomMode());
+        h.prompter.scriptColor(QColor(10, 20, 30));
+        rgb->Fg_ColorClick();
+        QCOMPARE(rgb->zoomEditor()->model().FGColor, ostra::edit::rgb(10, 20, 30));
     }
 
     void pickerEditsThePaletteInPlace()
@@ -109,38 +134,18 @@ private slots:
         ImageWindow* window = openPicture(w, indexedPicture(ostra::PixelFormat::pf8));
         const ostra::ColorTable original = window->image().picture().colorTable();
         // Colour dialog OK, then picker Cancel: the table as before, not dirty.
-        w.setColorPickerRunner([&](TPaletteForm& picker) {
-            picker.show();
-            picker.PalIndex = 5;
-            h.prompter.scriptColor(QColor(1, 2, 3));
-            picker.editEntry();
-            picker.cancelClick();
-            return picker.result();
-        });
+        w.setColorPickerRunner(editRun(h.prompter, 5, QColor(1, 2, 3), false));
         window->Fg_ColorClick();
         QCOMPARE(window->image().picture().colorTable(), original);
         QVERIFY(!window->image().IsDirty);
         QCOMPARE(h.prompter.calls().back().initialColor, QColor(original[5].r, original[5].g, original[5].b));
         // Colour dialog Cancel: the entry unchanged.
-        w.setColorPickerRunner([&](TPaletteForm& picker) {
-            picker.show();
-            h.prompter.scriptColor(std::nullopt);
-            picker.editEntry();
-            picker.okClick();
-            return picker.result();
-        });
+        w.setColorPickerRunner(editRun(h.prompter, 5, std::nullopt, true));
         window->Fg_ColorClick();
         QCOMPARE(window->image().picture().colorTable(), original);
         QVERIFY(!window->image().IsDirty);
         // A change and OK marks the picture changed.
-        w.setColorPickerRunner([&](TPaletteForm& picker) {
-            picker.show();
-            picker.PalIndex = 7;
-            h.prompter.scriptColor(QColor(9, 8, 7));
-            picker.editEntry();
-            picker.okClick();
-            return picker.result();
-        });
+        w.setColorPickerRunner(editRun(h.prompter, 7, QColor(9, 8, 7), true));
         window->Fg_ColorClick();
         QCOMPARE(window->image().picture().colorTable()[7], (ostra::ColorEntry{7, 8, 9, 0}));
         QVERIFY(window->image().IsDirty);
@@ -151,14 +156,7 @@ private slots:
         // A 4-bit picture's palette edit does not reach the picture.
         ImageWindow* four = openPicture(w, indexedPicture(ostra::PixelFormat::pf4));
         const ostra::ColorTable fourTable = four->image().picture().colorTable();
-        w.setColorPickerRunner([&](TPaletteForm& picker) {
-            picker.show();
-            picker.PalIndex = 2;
-            h.prompter.scriptColor(QColor(9, 8, 7));
-            picker.editEntry();
-            picker.okClick();
-            return picker.result();
-        });
+        w.setColorPickerRunner(editRun(h.prompter, 2, QColor(9, 8, 7), true));
         four->Fg_ColorClick();
         QCOMPARE(four->image().picture().colorTable(), fourTable);
         QVERIFY(!four->image().IsDirty);

@@ -20,6 +20,7 @@
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/hex/hex_dump.h"
 #include "ostra/shell/hex/hex_window.h"
+#include "ostra/shell/tool_tip_filter.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/shell_constants.h"
 #include "common/byte_writer.h"
@@ -247,6 +248,28 @@ private slots:
         QCOMPARE(w.activeImageWindow()->image().picture().colorTable(), zetaTable);
     }
 
+    void toolTipsFollowTheSetting()
+    {
+        struct TipCounter : QWidget {
+            int tips = 0;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::ToolTip) ++tips;
+                return QWidget::event(e);
+            }
+        };
+        ShellHarness h;
+        writeFile(h.iniPath(), "[Ed Prefs]\nShowToolTips=0\n");
+        h.start();
+        TipCounter widget;
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 0);
+        h.main().toolTipFilter().setShowToolTips(true);
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 1);
+    }
+
     void settingsAreWrittenAtExit()
     {
         ShellHarness h;
@@ -452,6 +475,32 @@ private slots:
         QCOMPARE(window->image().picture().width(), 6);
         press(w.tree(), itemByText(w.tree(), "../x.tga"));
         QCOMPARE(w.activeImageWindow()->FilePath, QStringLiteral("x.tga"));
+
+        // An unload the platform refuses is reported with the open's own text.
+        struct RefusingUnload : platform::LibraryLoader {
+            platform::QtLibraryLoader real;
+            struct Library : platform::LoadedLibrary {
+                std::unique_ptr<platform::LoadedLibrary> inner;
+                void* resolve(const char* name) override { return inner->resolve(name); }
+                bool unload() override
+                {
+                    inner->unload();
+                    return false;
+                }
+            };
+            std::unique_ptr<platform::LoadedLibrary> load(const QString& path) override
+            {
+                auto library = std::make_unique<Library>();
+                library->inner = real.load(path);
+                if (!library->inner) return nullptr;
+                return library;
+            }
+        } refusing;
+        h.services.libraryLoader = &refusing;
+        w.OpenGraphicFile(jam);
+        QCOMPARE(h.prompter.messageTexts().back(), QStringLiteral("Error unloading ID2000.dll"));
+        QCOMPARE(w.state().currentFileKind, 200);
+        h.services.libraryLoader = &h.loader;
 
         QVERIFY(QFile::remove(h.programFolder() + "/ID2000.dll"));
         w.OpenGraphicFile(jam);

@@ -1,0 +1,27 @@
+#pragma once
+// The import wizard and the workbenches as the Tools and Colors commands open them
+// once their checks passed.
+
+#include "ostra/shell/commands/tools_host.h"
+
+namespace ostra::shell {
+
+class TOstraParent;
+
+// The batch importer's list file goes at exit once the importer no longer runs.
+void installImportTools(TOstraParent& mainWindow);
+
+class WorkbenchTools : public ToolsHost {
+public:
+    explicit WorkbenchTools(TOstraParent& mainWindow) : main_(mainWindow) {}
+    void importWizard() override;
+    void trueColourWorkbench(ImageWindow& window) override;
+    void paletteWorkbench() override;
+    void transparencyWorkbench(ImageWindow& window) override;
+    std::optional<std::int64_t> selectedImageBase() override;
+
+private:
+    TOstraParent& main_;
+};
+
+}  // namespace ostra::shell
