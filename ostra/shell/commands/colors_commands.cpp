@@ -25,7 +25,22 @@ namespace ostra::shell {
 
 namespace {
 
-bool is8Bits(const ImageWindow& window) { return window.image().picture().format() == PixelFormat::pf8; }
+// The palette file dialog, then the 8-bit check (its warning refuses); not accepted
+// when either ends the command.
+platform::FileDialogResult choosePaletteFile(platform::Prompter& prompter, const ImageWindow& window, bool save,
+                                             const char* filter, const char* not8BitsText)
+{
+    platform::FileDialogRequest request;
+    request.filter = QString::fromLatin1(filter);
+    if (save) request.defaultSuffix = QStringLiteral("pal");
+    platform::FileDialogResult chosen = save ? prompter.saveFile(request) : prompter.openFile(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) return {};
+    if (window.image().picture().format() != PixelFormat::pf8) {
+        prompter.warn(QString::fromLatin1(not8BitsText));
+        return {};
+    }
+    return chosen;
+}
 
 // The picture at image depth T by the Color Depth table; false when the cell is "nothing".
 bool convertToDepth(edit::TImageEd& image, int targetBits, int paletteBits, Dither dither)
@@ -123,14 +138,9 @@ void EditorCommands::ColorsLoadPalette()
 {
     withWindow([&](ImageWindow& window) {
         platform::Prompter& prompter = *main_.services().prompter;
-        platform::FileDialogRequest request;
-        request.filter = QString::fromLatin1(kLoadPaletteFilter);
-        const platform::FileDialogResult chosen = prompter.openFile(request);
-        if (!chosen.accepted || chosen.files.isEmpty()) return;
-        if (!is8Bits(window)) {
-            prompter.warn(QString::fromLatin1(kLoadPaletteNeeds8Bits));
-            return;
-        }
+        const platform::FileDialogResult chosen =
+            choosePaletteFile(prompter, window, false, kLoadPaletteFilter, kLoadPaletteNeeds8Bits);
+        if (!chosen.accepted) return;
         PrompterSink sink(prompter);
         TPalettizer palettizer(sink, qtEventPump(), qtProgressFactory());
         window.image().SaveUndo();
@@ -152,15 +162,9 @@ void EditorCommands::ColorsSavePalette()
 {
     withWindow([&](ImageWindow& window) {
         platform::Prompter& prompter = *main_.services().prompter;
-        platform::FileDialogRequest request;
-        request.filter = QString::fromLatin1(kSavePaletteFilter);
-        request.defaultSuffix = QStringLiteral("pal");
-        const platform::FileDialogResult chosen = prompter.saveFile(request);
-        if (!chosen.accepted || chosen.files.isEmpty()) return;
-        if (!is8Bits(window)) {
-            prompter.warn(QString::fromLatin1(kSavePaletteNeeds8Bits));
-            return;
-        }
+        const platform::FileDialogResult chosen =
+            choosePaletteFile(prompter, window, true, kSavePaletteFilter, kSavePaletteNeeds8Bits);
+        if (!chosen.accepted) return;
         PrompterSink sink(prompter);
         TPalettizer palettizer(sink, qtEventPump(), qtProgressFactory());
         const LogPalette palette = toLogPalette(window.image().picture().colorTable());

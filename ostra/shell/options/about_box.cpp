@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/dialog_common.h"
+
 #include "ostra/shell/shell_constants.h"
 #include "platform/platform_profile.h"
 #include "platform/shell_opener.h"
@@ -55,9 +57,7 @@ TAboutBox::TAboutBox(platform::ShellOpener& opener, bool tahomaInstalled, QWidge
     : QDialog(parent), opener_(opener)
 {
     setWindowTitle(QStringLiteral("About"));
-    QFont dialogFont = font();
-    dialogFont.setFamily(tahomaInstalled ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif"));
-    setFont(dialogFont);
+    edit::applyDialogFont(*this, tahomaInstalled);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(programIcon());

@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/dialog_common.h"
+
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/tool_tip_filter.h"
 
@@ -32,9 +34,7 @@ TfrmPreferences::TfrmPreferences(EditorSettings& settings, ToolTipFilter& toolTi
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), settings_(settings), toolTips_(toolTips)
 {
     setWindowTitle(QStringLiteral("Options"));
-    QFont dialogFont = font();
-    dialogFont.setFamily(tahomaInstalled ? QStringLiteral("Tahoma") : QStringLiteral("MS Sans Serif"));
-    setFont(dialogFont);
+    edit::applyDialogFont(*this, tahomaInstalled);
 
     SaveWindowPos = new QCheckBox(QStringLiteral("Save &Window Position"), this);
     ShowToolTips = new QCheckBox(QStringLiteral("Show Tool &Tips"), this);
