@@ -98,6 +98,10 @@ void ImportWizardController::next()
         if (importPath.isEmpty()) return plain("Please Select a File to Import.");
         lastImportWritten = false;
         runJob([&] { lastImportWritten = importer_.importFile(importPath, alphaTable); });
+        // An archive written again is listed again, as after any archive write.
+        if (lastImportWritten && importer_.archiveSpan() && env_.reopen &&
+            env_.state.targetFileName == env_.state.currentFileName)
+            env_.reopen(env_.state.targetFileName);
         return finish();
     case Page::Finished: return;
     }

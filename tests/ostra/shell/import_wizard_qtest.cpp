@@ -93,6 +93,7 @@ private slots:
         QVERIFY(finished);
         QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
 
+        QCOMPARE(w.tree()->topLevelItemCount(), 2);  // listed again, the same entries
         const auto items = ostra::Ostra_BigfToTree(big.toStdString());
         QCOMPARE(int(items.size()), 2);
         std::int64_t offset = 0, length = 0;
