@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -51,6 +52,10 @@ private:
     void build();
     void sync();
     void act(const std::function<void()>& step);
+    // A list with its Add and Remove buttons, rows 4 and 5 of a page.
+    void addListSection(QGridLayout* layout, QListWidget*& list, QPushButton*& add, QPushButton*& remove);
+    // TargetOpen (one file) or SourceOpen (several); empty when cancelled.
+    QStringList chooseFiles(bool sources);
 
     ImportWizardController controller_;
     platform::Prompter& prompter_;

@@ -106,6 +106,39 @@ private slots:
         QCOMPARE(int(pixel[1]), 0);
     }
 
+    void browseTakesImportableKindsAndTgaNames()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ostra::PrompterSink sink(h.prompter);
+        TImpWizard wizard({h.prompter, sink, w.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &w);
+        struct Row {
+            QString name;
+            QByteArray bytes;
+            bool accepted;
+        };
+        const std::vector<Row> rows = {
+            {"a.png", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "PNG"), true},
+            {"a.bmp", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "BMP"), true},
+            {"a.fsh", demo::shpiImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.tga", demo::tgaImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.txt", "Plain text, no picture", false},  // a first byte without bits 1 and 3: not PCX
+        };
+        for (const Row& row : rows) {
+            const QString path = h.filesFolder() + "/" + row.name;
+            writeFile(path, row.bytes);
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {path};
+            h.prompter.scriptFiles(chosen);
+            wizard.controller().importPath.clear();
+            wizard.browseImport();
+            QCOMPARE(wizard.controller().importPath == path, row.accepted);
+        }
+        QCOMPARE(h.prompter.messageTexts(),
+                 QStringList{"The file type you are attempting to\radd is not recognized."});
+    }
+
     void paletteWorkbenchMakesAColourTransparentAndSavesIt()
     {
         ShellHarness h;
