@@ -44,6 +44,7 @@ void ImportWizardController::show()
     tarPath.clear();
     fshPath.clear();
     importPath.clear();
+    previewEnabled = false;
     tarFiles.clear();
     shpiFiles.clear();
     removeTarEnabled = removeShpiEnabled = false;

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/fit_image_to_box.h"
@@ -105,7 +106,11 @@ void TImpWizard::build()
     importLayout->addWidget(browse, 3, 1);
     batch_ = button(QStringLiteral("Batch"), import);
     importLayout->addWidget(batch_, 3, 2);
+    importLayout->addWidget(new QLabel(QStringLiteral("Preview how your Bitmap will appear.")), 4, 0, 1, 3);
+    preview_ = button(QStringLiteral("Preview ..."), import);
+    importLayout->addWidget(preview_, 5, 0);
     connect(browse, &QPushButton::clicked, this, &TImpWizard::browseImport);
+    connect(preview_, &QPushButton::clicked, this, &TImpWizard::previewImport);
     connect(batch_, &QPushButton::clicked, this, [this] {
         if (openBatch) openBatch(targetFile_);
         act([&] { controller_.batchClosed(); });
@@ -251,6 +256,7 @@ void TImpWizard::sync()
     panel10_->setText(c.sizeText);
     importEdit_->setText(c.importPath);
     batch_->setEnabled(c.batchEnabled);
+    preview_->setEnabled(c.previewEnabled);
     tarEdit_->setText(c.tarPath);
     useBigf_->setEnabled(c.formatsEnabled);
     useCofb_->setEnabled(c.formatsEnabled);
@@ -281,11 +287,36 @@ void TImpWizard::browseImport()
         static constexpr int kImportable[] = {2, 4, 7, 8, 9, 10, 12, 13, 18, 19};
         const bool accepted = std::find(std::begin(kImportable), std::end(kImportable), kind) != std::end(kImportable) ||
                               QFileInfo(path).suffix().toUpper().contains("TGA");
-        if (accepted) controller_.importPath = path;
+        if (accepted) {
+            controller_.importPath = path;
+            controller_.previewEnabled = true;
+        }
         else prompter_.message(QStringLiteral("The file type you are attempting to\radd is not recognized."), {},
                                platform::MessageIcon::None, platform::MessageButtons::Ok);
     });
     sync();
+}
+
+void TImpWizard::previewImport()
+{
+    std::optional<SourcePicture> picture;
+    PrompterSink sink(prompter_);
+    runGuarded(prompter_, [&] {
+        std::array<std::uint8_t, 256> alpha;
+        alpha.fill(255);
+        const QString path = controller_.importPath;
+        picture = readImportPicture(path, guardedFileKind(prompter_, path, 0), sink, alpha);
+    });
+    const QSize size = frontPicture_.isNull() ? QSize(100, 100) : frontPicture_.size();
+    QDialog form(this, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    form.setWindowTitle(QStringLiteral("Import Preview"));
+    form.setFixedSize(size + QSize(1, 1));
+    auto* image = new QLabel(&form);
+    image->setScaledContents(true);
+    image->setGeometry(QRect(QPoint(0, 0), size));
+    if (picture && !picture->bitmap.isEmpty())
+        image->setPixmap(QPixmap::fromImage(qimageView(picture->bitmap).copy()));
+    form.exec();
 }
 
 void TImpWizard::showEvent(QShowEvent* event)

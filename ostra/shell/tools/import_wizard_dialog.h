@@ -40,6 +40,8 @@ public:
     // once the page has a target.
     void setFrontPicture(const Bitmap& picture);
     QLabel* previewImage() const { return image9_; }
+    // BtnPreviewClick: the chosen file in a modal "Import Preview" form.
+    void previewImport();
 
     // Opens the "Batch Import" dialog for a target file; set by the opener.
     std::function<void(const QString& target)> openBatch;
@@ -74,6 +76,7 @@ private:
     QLabel* panel10_ = nullptr;
     QLineEdit* importEdit_ = nullptr;
     QPushButton* batch_ = nullptr;
+    QPushButton* preview_ = nullptr;
     QLineEdit* tarEdit_ = nullptr;
     QRadioButton* useBigf_ = nullptr;
     QRadioButton* useCofb_ = nullptr;

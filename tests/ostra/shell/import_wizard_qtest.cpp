@@ -137,6 +137,21 @@ private slots:
         }
         QCOMPARE(h.prompter.messageTexts(),
                  QStringList{"The file type you are attempting to\radd is not recognized."});
+
+        wizard.controller().importPath = h.filesFolder() + "/a.png";
+        QString caption;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            caption = form->windowTitle();
+            const auto* image = form->findChild<QLabel*>();
+            shown = image && !image->pixmap().isNull();
+            form->reject();
+        });
+        wizard.previewImport();
+        QCOMPARE(caption, QStringLiteral("Import Preview"));
+        QVERIFY(shown);
     }
 
     void paletteWorkbenchMakesAColourTransparentAndSavesIt()
