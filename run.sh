@@ -24,7 +24,8 @@ cmake --build build -j"$(nproc)"
 # so what the programs changed in it stays.
 repo="$PWD"
 demo="$repo/build/demo"
-demo_args=("$demo" --stand-in build/tools/stand_in --program build/tessel/tessel --program build/ostra/ostra)
+demo_args=("$demo" --stand-in build/tools/stand_in --program build/tessel/tessel --program build/ostra/ostra
+           --program build/tools/ID2000.dll)
 if [ -d "$demo/Tesselkit" ]; then
   build/tools/demo_game "${demo_args[@]}" --programs-only
 else

@@ -1,12 +1,13 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ostra/shell/start_ostra.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Ostra Graphics Editor (Beta)");
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    ostra::shell::ProgramServices services;
+    ostra::shell::StartForms forms = ostra::shell::startOstra(app.arguments(), services.services());
+    const int result = app.exec();
+    ostra::shell::stopOstra(forms);
+    return result;
 }

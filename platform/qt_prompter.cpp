@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -104,5 +106,22 @@ std::optional<QColor> QtPrompter::chooseColor(const QColor& initial)
 }
 
 void QtPrompter::beep() { QApplication::beep(); }
+
+std::optional<QFont> QtPrompter::chooseFont(const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+std::optional<QString> QtPrompter::inputText(const QString& title, const QString& prompt, const QString& initial)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
 
 }  // namespace platform

@@ -13,6 +13,8 @@ public:
     FileDialogResult saveFile(const FileDialogRequest& request) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     void beep() override;
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
 };
 
 }  // namespace platform

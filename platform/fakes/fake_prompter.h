@@ -14,7 +14,7 @@ namespace platform {
 
 class FakePrompter : public Prompter {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Color };
+    enum class Kind { Message, OpenFile, SaveFile, Color, Font, Input };
 
     struct Call {
         Kind kind = Kind::Message;
@@ -24,6 +24,8 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         FileDialogRequest fileRequest;
         QColor initialColor;
+        QFont initialFont;
+        QString initialText;
     };
 
     FakePrompter();
@@ -31,12 +33,17 @@ public:
     void scriptAnswer(Answer answer) { answers_.push_back(answer); }
     void scriptFiles(const FileDialogResult& result) { files_.push_back(result); }
     void scriptColor(const std::optional<QColor>& color) { colors_.push_back(color); }
+    void scriptFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
+    void scriptText(const std::optional<QString>& text) { texts_.push_back(text); }
     void setFailureHandler(std::function<void(const QString&)> handler) { failureHandler_ = std::move(handler); }
 
     const std::vector<Call>& calls() const { return calls_; }
     // The texts of the message boxes and questions, in order.
     QStringList messageTexts() const;
-    bool allScriptsUsed() const { return answers_.empty() && files_.empty() && colors_.empty(); }
+    bool allScriptsUsed() const
+    {
+        return answers_.empty() && files_.empty() && colors_.empty() && fonts_.empty() && texts_.empty();
+    }
 
     Answer message(const QString& text, const QString& caption, MessageIcon icon,
                    MessageButtons buttons) override;
@@ -44,6 +51,8 @@ public:
     FileDialogResult saveFile(const FileDialogRequest& request) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
     void beep() override { ++beeps_; }
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
     int beeps() const { return beeps_; }
 
 private:
@@ -54,6 +63,8 @@ private:
     std::deque<Answer> answers_;
     std::deque<FileDialogResult> files_;
     std::deque<std::optional<QColor>> colors_;
+    std::deque<std::optional<QFont>> fonts_;
+    std::deque<std::optional<QString>> texts_;
     std::function<void(const QString&)> failureHandler_;
     int beeps_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "tools/demo_game/demo_game.h"
+#include "tools/id2000_standin/jam_format.h"
 
 #include "platform/file_replacement.h"
 #include "tools/demo_game/demo_files.h"
@@ -84,6 +85,17 @@ public:
                   bigArchive({{"scfx-xxx-0.txt", textFile("sky")}, {"eff.tga", tgaImage(colourCard(8, 8, Qt::gray, {}))}}));
         writeFile(root_ + QStringLiteral("/data/golaz.fat"), QByteArray("FAT demo index\0", 15) + QByteArray(240, '\0'));
         writeFile(root_ + QStringLiteral("/data/bescene.cs"), sceneFile());
+        writeFile(root_ + QStringLiteral("/data/demo.jam"), demoJam());
+    }
+
+    // A JAM archive in the stand-in library's toy format, with a bitmap leaf.
+    static QByteArray demoJam()
+    {
+        const QByteArray bitmap = encodedImage(colourCard(24, 24, QColor(200, 60, 60), {}), "BMP");
+        const auto bytes = jamtoy::build({{0, "pictures", {}},
+                                          {1, "card.bmp", std::vector<std::uint8_t>(bitmap.begin(), bitmap.end())},
+                                          {0, "readme.txt", {'d', 'e', 'm', 'o'}}});
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     }
 
     void programs()

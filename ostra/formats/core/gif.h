@@ -1,0 +1,24 @@
+#pragma once
+// GIF files into a Bitmap: the first image of the file only.
+
+#include <cstdint>
+#include <span>
+
+#include "ostra/formats/core/bitmap.h"
+
+namespace ostra {
+
+struct GifPicture {
+    Bitmap bitmap;
+    // The colour table's size field + 1 (1..8).
+    int bitsPerPixel = 8;
+};
+
+// The logical screen is filled with the background index and the first frame
+// is drawn at its offset; a local table overrides the global one; interlaced
+// frames are put back in order. Tables of at most 2 entries give pf1, at most
+// 16 pf4, else pf8. An invalid LZW code ends the image (the rest keeps the
+// background). Throws EInvalidGraphic on a malformed file.
+GifPicture readGif(std::span<const std::uint8_t> file);
+
+}  // namespace ostra

@@ -1,0 +1,26 @@
+#pragma once
+// Windows metafiles (WMF, placeable WMF, EMF) into a Bitmap.
+//
+// The editor has no metafile player: the picture is a white ground of the
+// metafile's size on which only the stretched device-independent bitmaps are
+// drawn (EMR_STRETCHDIBITS, META_STRETCHDIB, META_DIBSTRETCHBLT), nearest
+// neighbour; every other record is skipped, so vector drawings open white.
+
+#include <cstdint>
+#include <span>
+
+#include "ostra/formats/core/bitmap.h"
+
+namespace ostra {
+
+struct MetafilePicture {
+    Bitmap bitmap;
+    bool enhanced = false;
+};
+
+// EMF: size from the inclusive bounds, pf24. Placeable WMF: bounding box x 96 /
+// units per inch. Standard WMF: the first SetWindowExt, else 1 x 1. WMFs are
+// pf8 with the default 8-bit palette. Throws EInvalidGraphic on anything else.
+MetafilePicture readMetafile(std::span<const std::uint8_t> file);
+
+}  // namespace ostra

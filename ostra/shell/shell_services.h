@@ -1,0 +1,105 @@
+#pragma once
+// What the editor shell needs from outside: the platform services and the
+// factories that later parts of the editor fill. The program builds the real
+// ones (makeProgramServices); tests build fakes.
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+#include "ostra/formats/core/block.h"
+#include "platform/clipboard_port.h"
+#include "platform/library_loader.h"
+#include "platform/prompter.h"
+#include "platform/shell_opener.h"
+
+namespace ostra::shell {
+
+class ImageWindow;
+class RecentFilesStore;
+
+enum class SaveOutcome { Written, Cancelled, Refused, Failed };
+
+class SaveService {
+public:
+    virtual ~SaveService() = default;
+    virtual SaveOutcome saveWindow(ImageWindow& window) = 0;
+};
+
+// Saving is not built yet: every save is refused without writing.
+class RefusingSaveService : public SaveService {
+public:
+    SaveOutcome saveWindow(ImageWindow&) override { return SaveOutcome::Refused; }
+};
+
+// Hex windows: the content of an MDI child. The window owns its block.
+class HexWindowFactory {
+public:
+    virtual ~HexWindowFactory() = default;
+    virtual QWidget* createHex(Block&& block, const QString& caption) = 0;
+    virtual QWidget* createHex(const QString& path) = 0;
+    // Whether an MDI child's content is a hex window.
+    static bool isHexWindow(const QWidget* content);
+
+protected:
+    // Marks a content widget as a hex window.
+    static void markAsHexWindow(QWidget* content);
+};
+
+// A plain child that owns its block and shows its caption and size.
+class PlainHexWindowFactory : public HexWindowFactory {
+public:
+    QWidget* createHex(Block&& block, const QString& caption) override;
+    QWidget* createHex(const QString& path) override;
+};
+
+class HelpService {
+public:
+    virtual ~HelpService() = default;
+    virtual void contents() = 0;
+    virtual void searchIndex(const QString& key) = 0;
+    virtual void helpOnHelp() = 0;
+};
+
+// Opens the help file with the desktop's program when it exists.
+class FileHelpService : public HelpService {
+public:
+    FileHelpService(QString helpFile, platform::ShellOpener& opener) : helpFile_(std::move(helpFile)), opener_(opener) {}
+    void contents() override { open(); }
+    void searchIndex(const QString&) override { open(); }
+    void helpOnHelp() override { open(); }
+    const QString& helpFile() const { return helpFile_; }
+
+private:
+    void open();
+    QString helpFile_;
+    platform::ShellOpener& opener_;
+};
+
+class AboutBoxFactory {
+public:
+    virtual ~AboutBoxFactory() = default;
+    // Shows the about box modally with the version text in its Version label.
+    virtual void showAbout(QWidget* parent, const QString& versionText) = 0;
+};
+
+// A small dialog with the version label until the about box is built.
+class StubAboutBoxFactory : public AboutBoxFactory {
+public:
+    void showAbout(QWidget* parent, const QString& versionText) override;
+};
+
+struct ShellServices {
+    platform::Prompter* prompter = nullptr;
+    platform::ShellOpener* opener = nullptr;
+    HelpService* help = nullptr;
+    RecentFilesStore* recentFiles = nullptr;
+    platform::LibraryLoader* libraryLoader = nullptr;
+    HexWindowFactory* hexWindows = nullptr;
+    SaveService* saving = nullptr;
+    platform::ClipboardPort* clipboard = nullptr;
+    AboutBoxFactory* aboutBox = nullptr;
+    QString programFolder;
+};
+
+}  // namespace ostra::shell

@@ -1,0 +1,36 @@
+#pragma once
+// Program start: all that main() calls before the event loop.
+
+#include <QStringList>
+#include <memory>
+
+#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/shell_services.h"
+
+namespace ostra::shell {
+
+
+struct StartForms {
+    std::unique_ptr<TOstraParent> mainWindow;
+};
+
+// Application name and help file, the codecs registered, the start forms made in
+// their order and the main window shown. unregisterCodecs runs when the returned
+// forms are released (stopOstra).
+StartForms startOstra(const QStringList& arguments, ShellServices& services);
+void stopOstra(StartForms& forms);
+
+// The real services of the program, owning what they hand out.
+class ProgramServices {
+public:
+    ProgramServices();
+    ~ProgramServices();
+    ShellServices& services() { return services_; }
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    ShellServices services_;
+};
+
+}  // namespace ostra::shell
