@@ -128,6 +128,19 @@ TEST_F(ExtractTest, PackedEntriesAreUnpackedOnRequest)
     EXPECT_FALSE(QFile::exists(target("x.unpacked")));
 }
 
+TEST_F(ExtractTest, EntriesOfANestedArchive)
+{
+    const Bytes inner(23, 0x77);
+    const Bytes nested = archiveOf({{"inner.bin", inner}}, false);
+    open(archiveOf({{"x.viv", nested}}, false), "n.big");
+    select("x.viv");
+    harness.main().pickNode(Qt::LeftButton, QPoint());
+    select("inner.bin");
+    harness.prompter.scriptFiles({true, {target("inner.bin")}, 1});
+    commands->extract();
+    EXPECT_EQ(testsupport::readFile(target("inner.bin")), bytesOf(inner));
+}
+
 TEST_F(ExtractTest, NoNodeAndEntriesPastTheEnd)
 {
     open(archiveOf({{"a.bin", Bytes(10, 1)}}, false, 1000), "e.big");
