@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 
 #include "ostra/formats/random_bitmap.h"
@@ -86,6 +87,14 @@ TEST(OpenDialogFilter, VerbatimWithAndWithoutTheJamLibrary)
     const QString jam = openDialogFilter(true);
     EXPECT_TRUE(jam.contains("*.DDS;*.JAM|Shape Files"));
     EXPECT_TRUE(jam.endsWith("*.DDS|NBA Drive JAM Files (*.JAM)|*.JAM|All Files (*.*)|*.*"));
+}
+
+TEST_F(FileCommandsTest, TheSaveAsDropDownOffersTheTenTypes)
+{
+    QStringList captions;
+    for (QAction* item : harness.main().saveAsMenu()->actions()) captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"Save as &BMP", "Save as &FSH", "Save as &GIF", "Save as &JPG", "Save as PC&X",
+                                     "Save as &WMF", "Save as &EMF", "Save as &TIFF", "Save as &ICO", "Save as &PNG"}));
 }
 
 TEST_F(FileCommandsTest, OpenAsksWithTheJamFilterWhenTheLibraryIsThere)
@@ -299,6 +308,9 @@ TEST_F(FileCommandsTest, NewImageWindowsAndRefusedSizes)
     harness.main().mdiArea()->setActiveSubWindow(w->subWindow());
     commands->newImage();
     EXPECT_EQ(asked, QSize(320, 200));
+    harness.main().settings().spawnToActive = false;
+    commands->newImage();
+    EXPECT_EQ(asked, QSize(256, 256));
 
     const auto windows = harness.main().mdiArea()->subWindowList().size();
     EXPECT_EQ(commands->CreateNewImage(0, 10, false), nullptr);
