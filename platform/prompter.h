@@ -3,6 +3,7 @@
 // through this interface, so that widget tests can script the answers.
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,6 +55,10 @@ public:
     virtual bool choosePrinter(QPrinter& printer) = 0;
     // The system's short warning sound.
     virtual void beep() = 0;
+    // The font dialog; nothing on Cancel.
+    virtual std::optional<QFont> chooseFont(const QFont& initial) = 0;
+    // A one-line input query; nothing on Cancel.
+    virtual std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) = 0;
 
     void inform(const QString& text) { message(text, {}, MessageIcon::Information, MessageButtons::Ok); }
     void error(const QString& text) { message(text, {}, MessageIcon::Error, MessageButtons::Ok); }

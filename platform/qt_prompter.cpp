@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -153,5 +155,22 @@ bool QtPrompter::choosePrinter(QPrinter& printer)
 }
 
 void QtPrompter::beep() { QApplication::beep(); }
+
+std::optional<QFont> QtPrompter::chooseFont(const QFont& initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+std::optional<QString> QtPrompter::inputText(const QString& title, const QString& prompt, const QString& initial)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
 
 }  // namespace platform

@@ -15,6 +15,8 @@ public:
     std::optional<QColor> chooseColor(const QColor& initial) override;
     bool choosePrinter(QPrinter& printer) override;
     void beep() override;
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
 };
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 #include "ostra/formats/core/file_kinds.h"
 #include "ostra/formats/core/file_type.h"
+#include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {
 
 namespace {
-constexpr int kNoPaletteTagBase = 300;
 constexpr int kPacked8BitType = 251;
 }  // namespace
 
@@ -28,10 +28,10 @@ ActivationView activationView(const ActivationInput& in)
         view.editTransparencyEnabled = true;
     }
     view.panel1 = sizePanelText(in.width, in.height, view.bitsPerPixel);
-    if (in.imageTag <= kNoPaletteTagBase) {
+    if (in.imageTag <= kPaletteTypeTagBase) {
         view.panel2 = view.colourKind;
     } else {
-        view.panel2 = QStringLiteral("P%1").arg(in.imageTag - kNoPaletteTagBase);
+        view.panel2 = QStringLiteral("P%1").arg(in.imageTag - kPaletteTypeTagBase);
         if (in.shpiType == kPacked8BitType) view.panel2 += QStringLiteral(" LZ");
     }
     const std::string_view tag = imageWindowCaptionTag(static_cast<TFileKind>(in.kindTag));

@@ -4,13 +4,32 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QAction>
 #include <QVBoxLayout>
 
+#include "ostra/formats/core/log_palette.h"
+#include "ostra/formats/core/picture_helpers.h"
 #include "ostra/shell/activation_view.h"
+#include "ostra/shell/color_picker.h"
 #include "ostra/shell/ostra_parent.h"
+#include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {
+
+namespace {
+// The palette index of a pixel of a 4- or 8-bit picture (low byte); nothing otherwise.
+std::optional<int> paletteIndexAt(const Bitmap& picture, int x, int y)
+{
+    const PixelFormat format = picture.format();
+    if ((format != PixelFormat::pf4 && format != PixelFormat::pf8) || x < 0 || y < 0 || x >= picture.width() ||
+        y >= picture.height())
+        return std::nullopt;
+    return indexAt(picture.scanLine(y), x, format) & 0xFF;
+}
+}  // namespace
 
 ImageWindow::ImageWindow(TOstraParent& owner)
     : owner_(owner), recentFiles_(*owner.services().recentFiles, owner.settings().filesInMRUList)
@@ -32,12 +51,22 @@ ImageWindow::ImageWindow(TOstraParent& owner)
     StatusBar1->setFixedHeight(StatusBar1->sizeHint().height() + 2);
     layout->addWidget(StatusBar1);
     image().onMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) { surfaceMouseMove(x, y); };
-    image().onMouseUp = [this](Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int) {
-        owner_.scheduleActionStates();
+    image().onMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+        surfaceMouseDown(button, x, y);
     };
+    image().onMouseUp = [this](Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y) {
+        surfaceMouseUp(x, y);
+    };
+    // FormCreate: the main colour buttons take no palette index.
+    owner.fgColorButton()->CurrIndex = edit::kNoPaletteIndex;
+    owner.bkColorButton()->CurrIndex = edit::kNoPaletteIndex;
 }
 
-ImageWindow::~ImageWindow() = default;
+ImageWindow::~ImageWindow()
+{
+    // Nothing reaches this window from a zoom editor that outlives it.
+    if (ZoomEditor) ZoomEditor->disconnect(this);
+}
 
 QMdiSubWindow* ImageWindow::subWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
 
@@ -49,7 +78,7 @@ QSize ImageWindow::sizeHint() const
     return {picture.width() + 1, picture.height() + 1 + StatusBar1->height()};
 }
 
-bool ImageWindow::isDirty() const { return image().IsDirty; }
+bool ImageWindow::isDirty() const { return image().IsDirty || (ZoomEditor && ZoomEditor->model().IsDirty); }
 
 void ImageWindow::sizeToPicture()
 {
@@ -92,7 +121,10 @@ bool ImageWindow::closeQuery()
     const QString question = QString::fromLatin1(kSaveChangesQuestion).arg(QFileInfo(FilePath).fileName());
     switch (owner_.services().prompter->message(question, {}, platform::MessageIcon::Question,
                                                 platform::MessageButtons::YesNoCancel)) {
-    case platform::Answer::Yes: return owner_.services().saving->saveWindow(*this) == SaveOutcome::Written;
+    case platform::Answer::Yes:
+        // The zoom editor hands back first, so the save writes its edits.
+        closeZoomEditor();
+        return owner_.services().saving->saveWindow(*this) == SaveOutcome::Written;
     case platform::Answer::No: return true;
     default: return false;
     }
@@ -126,6 +158,150 @@ void ImageWindow::surfaceMouseMove(int x, int y)
                                 .arg(ed.SelY2 - ed.SelY1 + 1));
     else
         StatusBar1->setText(QStringLiteral("(%1,%2)").arg(x).arg(y));
+}
+
+void ImageWindow::surfaceMouseDown(Qt::MouseButton button, int x, int y)
+{
+    edit::TImageEd& ed = image();
+    if (ed.EditMode != edit::TEditMode::emDropper) return;
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    const bool foreground = button == Qt::LeftButton;
+    const Bitmap& picture = ed.picture();
+    const PixelFormat format = picture.format();
+    if (format == PixelFormat::pf1) return;
+    takeColour(foreground, foreground ? ed.FGColor : ed.BKColor, paletteIndexAt(picture, x, y));
+}
+
+void ImageWindow::takeColour(bool foreground, edit::TColor colour, std::optional<int> index)
+{
+    edit::TColorBtn* button = foreground ? owner_.fgColorButton() : owner_.bkColorButton();
+    EditorSettings& s = owner_.settings();
+    button->CurrColor = colour;
+    if (index) button->CurrIndex = *index;
+    button->update();
+    (foreground ? s.currentFGColor : s.currentBKColor) = colour;
+    if (index) (foreground ? s.currentFGIndex : s.currentBKIndex) = *index;
+}
+
+void ImageWindow::surfaceMouseUp(int x, int y)
+{
+    if (image().EditMode == edit::TEditMode::emZoom) openZoomEditor(x, y);
+    owner_.UpdateActionStates();
+}
+
+void ImageWindow::openZoomEditor(int x, int y)
+{
+    auto* zoom = new edit::TZoomEdWidget(*owner_.services().prompter, *owner_.services().clipboard, this);
+    ZoomEditor = zoom;
+    edit::TZoomEd& model = zoom->model();
+    model.FillStyle = edit::BrushStyle::Clear;
+    zoom->resize(300, 300);
+    model.SelLeft = std::max(0, x - 10);
+    model.SelTop = std::max(0, y - 10);
+    model.Transparent = false;
+    connect(zoom, &edit::TZoomEdWidget::closing, this, &ImageWindow::zoomEditorClosing);
+    model.onMouseMove = [this](Qt::MouseButtons, Qt::KeyboardModifiers, int px, int py) {
+        StatusBar1->setText(QStringLiteral("Zoom %1X: (%2,%3)").arg(ZoomEditor->model().ZoomFactor).arg(px).arg(py));
+    };
+    model.onMouseDown = [this](Qt::MouseButton button, Qt::MouseButtons, Qt::KeyboardModifiers, int px, int py) {
+        zoomEditorMouseDown(button, px, py);
+    };
+    model.Picture = image().picture();
+    model.SetTool(static_cast<int>(edit::TEditMode::emPen));
+    model.FGColor = owner_.settings().currentFGColor;
+    model.BKColor = owner_.settings().currentBKColor;
+    zoom->Loaded();
+    OstraImage->hide();
+    zoom->move(0, 0);
+    zoom->show();
+    resize(zoom->width() + 1, zoom->height() + 1 + StatusBar1->height());
+    if (QMdiSubWindow* sub = subWindow()) sub->adjustSize();
+    {
+        // Shown pressed without running its handler.
+        QAction* draw = owner_.action("btnToolDraw");
+        const QSignalBlocker blocker(draw);
+        draw->setChecked(true);
+    }
+    image().SetTool(static_cast<int>(edit::TEditMode::emPen));
+    for (const char* name : {"itmEdit", "itmColors", "itmEffects"}) owner_.menu(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void ImageWindow::zoomEditorMouseDown(Qt::MouseButton button, int x, int y)
+{
+    edit::TZoomEd& zoom = ZoomEditor->model();
+    if (zoom.tool() != static_cast<int>(edit::TEditMode::emDropper)) return;
+    if (button != Qt::LeftButton && button != Qt::RightButton) return;
+    const bool foreground = button == Qt::LeftButton;
+    const Bitmap& picture = zoom.Picture;
+    const PixelFormat format = picture.format();
+    if (format == PixelFormat::pf1) return;
+    const edit::TColor colour = foreground ? zoom.FGColor : zoom.BKColor;
+    const std::optional<int> index =
+        paletteIndexAt(picture, x / zoom.ZoomFactor + zoom.SelLeft, y / zoom.ZoomFactor + zoom.SelTop);
+    // Indexed pictures pass colour and index; other formats the colour into the surface too.
+    if (!index) (foreground ? image().FGColor : image().BKColor) = colour;
+    takeColour(foreground, colour, index);
+}
+
+void ImageWindow::zoomEditorClosing()
+{
+    if (!ZoomEditor) return;
+    edit::TZoomEd& zoom = ZoomEditor->model();
+    OstraImage->show();
+    image().SetPicture(zoom.Picture);
+    if (zoom.IsDirty) image().IsDirty = true;
+    for (const char* name : {"itmEdit", "itmColors", "itmEffects"}) owner_.menu(QString::fromLatin1(name))->setEnabled(true);
+    StatusBar1->clear();
+    ZoomEditor->disconnect(this);
+    ZoomEditor = nullptr;
+    sizeToPicture();
+    owner_.action("btnToolSelect")->trigger();
+    owner_.action("btnToolSelect")->setChecked(true);
+}
+
+void ImageWindow::closeZoomEditor()
+{
+    if (ZoomEditor) ZoomEditor->closeEditor();
+}
+
+void ImageWindow::chooseColour(bool foreground)
+{
+    edit::TImageEd& ed = image();
+    edit::TColorBtn* button = foreground ? owner_.fgColorButton() : owner_.bkColorButton();
+    edit::TColor& surfaceColour = foreground ? ed.FGColor : ed.BKColor;
+    const PixelFormat format = ed.picture().format();
+    if (format == PixelFormat::pf4 || format == PixelFormat::pf8) {
+        TPaletteForm& picker = owner_.colorPicker();
+        const ColorTable& table = ed.picture().colorTable();
+        picker.PalColor = button->CurrColor;
+        int index = button->CurrIndex;
+        if (index == edit::kNoPaletteIndex && !table.empty()) {
+            index = nearestPaletteIndex(table, edit::redOf(button->CurrColor), edit::greenOf(button->CurrColor),
+                                        edit::blueOf(button->CurrColor));
+            button->CurrIndex = index;
+        }
+        picker.PalIndex = index;
+        picker.NumColors = format == PixelFormat::pf4 ? 16 : 256;
+        picker.Palette = toLogPalette(table);
+        const int result = owner_.runColorPicker(picker);
+        // A palette the picker changed (OK or a frame close) is a change to the picture.
+        if (result == QDialog::Accepted || picker.pictureChanged()) {
+            if (picker.pictureChanged()) ed.IsDirty = true;
+            OstraImage->refresh();
+        }
+        if (result == QDialog::Accepted) {
+            surfaceColour = picker.PalColor;
+            takeColour(foreground, picker.PalColor, picker.PalIndex);
+        }
+    } else if (format == PixelFormat::pf1) {
+        owner_.services().prompter->error(QString::fromLatin1(kBitDepthNotSupported));
+        return;
+    } else {
+        const std::optional<QColor> chosen = owner_.services().prompter->chooseColor(edit::toQColor(surfaceColour));
+        if (chosen) surfaceColour = edit::fromQColor(*chosen);
+        takeColour(foreground, surfaceColour, std::nullopt);
+    }
+    if (ZoomEditor) (foreground ? ZoomEditor->model().FGColor : ZoomEditor->model().BKColor) = surfaceColour;
 }
 
 void ImageWindow::recentFileClicked(const QString& path)

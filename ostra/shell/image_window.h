@@ -5,7 +5,10 @@
 #include <QWidget>
 #include <memory>
 
+#include <QPointer>
+
 #include "ostra/editing/widgets/image_ed_widget.h"
+#include "ostra/editing/widgets/zoom_ed_widget.h"
 #include "ostra/shell/recent_files.h"
 
 class QLabel;
@@ -14,9 +17,6 @@ class QMdiSubWindow;
 namespace ostra::shell {
 
 class TOstraParent;
-
-// Colour buttons' index for a colour that is not taken from a palette.
-inline constexpr int kNoPaletteIndex = 300;
 
 class ImageWindow : public QWidget {
     Q_OBJECT
@@ -42,8 +42,15 @@ public:
     QMdiSubWindow* subWindow() const;
     void setCaption(const QString& caption);
 
-    // The picture changed since the last save.
+    // The picture changed since the last save (zoom edits count).
     bool isDirty() const;
+    edit::TZoomEdWidget* zoomEditor() const { return ZoomEditor; }
+    bool isZoomMode() const { return ZoomEditor && ZoomEditor->model().IsAssigned; }
+    // Asks a live zoom editor to close; it hands its picture back first.
+    void closeZoomEditor();
+    // The colour buttons' release: choose the foreground or background colour.
+    void Fg_ColorClick() { chooseColour(true); }
+    void Bk_ColorClick() { chooseColour(false); }
     // Client area = picture + 1 each way, plus the status line.
     QSize sizeHint() const override;
     void sizeToPicture();
@@ -58,7 +65,17 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    void surfaceMouseDown(Qt::MouseButton button, int x, int y);
     void surfaceMouseMove(int x, int y);
+    void surfaceMouseUp(int x, int y);
+    void openZoomEditor(int x, int y);
+    void zoomEditorClosing();
+    void zoomEditorMouseDown(Qt::MouseButton button, int x, int y);
+    void chooseColour(bool foreground);
+    // Takes a colour (and palette index) into the foreground or background button and settings.
+    void takeColour(bool foreground, edit::TColor colour, std::optional<int> index);
+
+    QPointer<edit::TZoomEdWidget> ZoomEditor;
 
     TOstraParent& owner_;
     RecentFileList recentFiles_;

@@ -17,10 +17,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/color_btn.h"
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/tool_tip_filter.h"
 #include "platform/platform_profile.h"
 
 namespace ostra::shell {
@@ -59,19 +61,18 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
     setWindowTitle(QString::fromLatin1(kTitleText));
     pendingOpenPath_ = arguments.size() > 1 ? arguments[1] : QString();
 
+    toolTipFilter_ = new ToolTipFilter(this);
+    qApp->installEventFilter(toolTipFilter_);
     buildFrame();
     buildActions();
     buildMenus();
     buildToolBars();
+    buildColourButtons();
     readSettings();
     rebuildRecentMenus();
     UpdateActionStates();
 
-    // Hidden placeholders that the palette workbenches will fill.
-    palEd_ = new QWidget(this, Qt::Window);
-    palEd_->setWindowTitle(QStringLiteral("Palette Workbench v3.0"));
-    palWiz2_ = new QWidget(this, Qt::Window);
-    palWiz2_->setWindowTitle(QStringLiteral("Palette Workbench"));
+    buildToolForms();
 }
 
 TOstraParent::~TOstraParent()
@@ -141,10 +142,13 @@ void TOstraParent::readSettings()
         if (start.window->state == 2) setWindowState(Qt::WindowMaximized);
     }
     action("actColorsPasteTransp")->setChecked(settings_.pasteTransparent);
+    toolTipFilter_->setShowToolTips(settings_.showToolTips);
     recentFiles_ = std::make_unique<RecentFileList>(*services_.recentFiles, settings_.filesInMRUList);
     toolBar("tbrStandard")->setVisible(start.toolBars.command);
     toolBar("tbrEdit")->setVisible(start.toolBars.edit);
     toolBar("tbrTools")->setVisible(start.toolBars.tools);
+    fgColor_->CurrColor = settings_.currentFGColor;
+    bkColor_->CurrColor = settings_.currentBKColor;
     coreGlobals().shpiShowMipMaps = settings_.showMipMaps;
     coreGlobals().shpiDisplayTransparent = settings_.displayTransparent;
     action("MnuCmdBar")->setChecked(start.toolBars.command);

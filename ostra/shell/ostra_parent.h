@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -25,9 +26,16 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 
+namespace ostra::edit {
+class TColorBtn;
+}
+
 namespace ostra::shell {
 
 class FindDialog;
+class ToolTipFilter;
+class TPaletteForm;
+class TfrmToolbox;
 
 // "Short|Long": the short part becomes the tool tip, the long part (the whole hint
 // without "|") the status tip.
@@ -58,6 +66,7 @@ public:
     QMenu* saveAsMenu() const { return pmnuSaveAs_; }
     QLabel* panel(int index) const { return panels_[index]; }
     bool win9xPlatform() const { return win9x_; }
+    WriterPlatform writerPlatform() const { return WriterPlatform{win9x_}; }
     int screenBitsPerPixel() const { return screenBitsPerPixel_; }
     bool tahomaInstalled() const { return tahomaInstalled_; }
     const QString& pendingOpenPath() const { return pendingOpenPath_; }
@@ -67,7 +76,18 @@ public:
     QMenu* menu(const QString& name) const;
     QToolBar* toolBar(const QString& name) const;
     FindDialog* findDialog();
+    ToolTipFilter& toolTipFilter() const { return *toolTipFilter_; }
     QWidget* palEdPlaceholder() const { return palEd_; }
+    edit::TColorBtn* fgColorButton() const { return fgColor_; }
+    edit::TColorBtn* bkColorButton() const { return bkColor_; }
+    TfrmToolbox* toolbox() const { return toolbox_; }
+    TPaletteForm& colorPicker() const { return *colorPicker_; }
+    // Shows the picker modally; tests replace the modal run.
+    using ColorPickerRunner = std::function<int(TPaletteForm&)>;
+    void setColorPickerRunner(ColorPickerRunner runner) { colorPickerRunner_ = std::move(runner); }
+    int runColorPicker(TPaletteForm& picker) { return colorPickerRunner_(picker); }
+    // Zoom mode: the active window has a live zoom editor.
+    bool isZoomMode() const;
     QWidget* palWiz2Placeholder() const { return palWiz2_; }
 
     // The content of the current MDI child (currentSubWindow, which stays set while
@@ -114,11 +134,25 @@ private:
     void rebuildRecentMenus();
     void applyStates(const ActionStates& states);
     ActionSnapshot snapshot() const;
-    void tileHorizontally();
-    void tileVertically();
+    template <class Container>
+    void addItems(Container* container, std::initializer_list<const char*> names);
+    // Tile Horizontally stacks the windows vertically, Tile Vertically side by side.
+    void tile(Qt::Orientation stacking);
     void arrangeIcons();
     void closeAllWindows();
     void buildWindowMenu();
+
+    // Tool and colour buttons, toolbox and picker (ostra_parent_tools.cpp).
+    void buildToolForms();
+    void buildColourButtons();
+    void wireToolButtons();
+    // Select, Free Select, Get Color, Fill and Draw: zoom editor first, then page, setting and surface.
+    void plainToolClick(const QString& button, int tool, int page);
+    void wandPress();
+    void wandClick();
+    void textClick();
+    void shapesPress();
+    void zoomPress();
 
     // Opening (ostra_parent_open.cpp).
     void openUnguarded(const QString& path);
@@ -170,8 +204,14 @@ private:
     QMenu* pmnuReopen_ = nullptr;
     QMenu* pmnuSaveAs_ = nullptr;
     QPointer<FindDialog> findDialog_;
+    ToolTipFilter* toolTipFilter_ = nullptr;
     QWidget* palEd_ = nullptr;
     QWidget* palWiz2_ = nullptr;
+    edit::TColorBtn* fgColor_ = nullptr;
+    edit::TColorBtn* bkColor_ = nullptr;
+    TfrmToolbox* toolbox_ = nullptr;
+    TPaletteForm* colorPicker_ = nullptr;
+    ColorPickerRunner colorPickerRunner_;
 };
 
 }  // namespace ostra::shell

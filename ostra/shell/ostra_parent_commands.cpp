@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 
@@ -219,8 +220,8 @@ void TOstraParent::buildActions()
     action("btnToolSelect")->setChecked(true);
 
     connect(action("actFileExit"), &QAction::triggered, this, &QWidget::close);
-    connect(action("actWindowTileH"), &QAction::triggered, this, &TOstraParent::tileHorizontally);
-    connect(action("actWindowTileV"), &QAction::triggered, this, &TOstraParent::tileVertically);
+    connect(action("actWindowTileH"), &QAction::triggered, this, [this] { tile(Qt::Vertical); });
+    connect(action("actWindowTileV"), &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
     connect(action("actWindowCascade"), &QAction::triggered, mdi_, &QMdiArea::cascadeSubWindows);
     connect(action("actWindowArrange"), &QAction::triggered, this, &TOstraParent::arrangeIcons);
     connect(action("actWindowClose"), &QAction::triggered, this, [this] {
@@ -254,6 +255,18 @@ void TOstraParent::buildActions()
             [this](bool checked) { settings_.pasteTransparent = checked; });
 }
 
+// Actions by name into a menu or tool bar; "-" is a separator.
+template <class Container>
+void TOstraParent::addItems(Container* container, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (QString::fromLatin1(name) == "-")
+            container->addSeparator();
+        else
+            container->addAction(action(QString::fromLatin1(name)));
+    }
+}
+
 void TOstraParent::buildMenus()
 {
     QMenuBar* bar = menuBar();
@@ -263,14 +276,7 @@ void TOstraParent::buildMenus()
         menus_[name] = m;
         return m;
     };
-    auto addActions = [&](QMenu* m, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (QString::fromLatin1(name) == "-")
-                m->addSeparator();
-            else
-                m->addAction(action(QString::fromLatin1(name)));
-        }
-    };
+    auto addActions = [this](QMenu* m, std::initializer_list<const char*> names) { addItems(m, names); };
 
     QMenu* file = addMenu(nullptr, "itmFile", "&File");
     addActions(file, {"actFileNew", "actFileOpen"});
@@ -351,14 +357,7 @@ void TOstraParent::buildToolBars()
         toolBars_[name] = bar;
         return bar;
     };
-    auto addActions = [&](QToolBar* bar, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (QString::fromLatin1(name) == "-")
-                bar->addSeparator();
-            else
-                bar->addAction(action(QString::fromLatin1(name)));
-        }
-    };
+    auto addActions = [this](QToolBar* bar, std::initializer_list<const char*> names) { addItems(bar, names); };
     QToolBar* standard = addBar("tbrStandard", "Standard");
     addActions(standard, {"actFileNew", "actFileOpen", "actFileSave", "actFileSaveAs", "actFileClose", "-",
                           "actEditUndo", "actEditCut", "actEditCopy", "actEditPasteImage", "actEditPasteSelection",
@@ -419,6 +418,12 @@ ActionSnapshot TOstraParent::snapshot() const
     s.current = !content ? ActionSnapshot::Child::None
                 : HexWindowFactory::isHexWindow(content) ? ActionSnapshot::Child::Hex
                                                           : ActionSnapshot::Child::Image;
+    if (const ImageWindow* window = activeImageWindow()) {
+        s.isDirty = window->isDirty();
+        s.tag = window->Tag;
+        s.hasSelection = window->image().HasSelection;
+        s.format = window->image().picture().format();
+    }
     s.clipboardHasImage = services_.clipboard && services_.clipboard->hasImage();
     return s;
 }
@@ -473,26 +478,21 @@ void TOstraParent::applyStates(const ActionStates& st)
     if (st.clearPanels) emptyStatusPanels();
 }
 
-void TOstraParent::tileHorizontally()
+void TOstraParent::tile(Qt::Orientation stacking)
 {
     QList<QMdiSubWindow*> shown;
     for (QMdiSubWindow* sub : mdi_->subWindowList())
         if (!sub->isMinimized()) shown.append(sub);
     if (shown.isEmpty()) return;
     const QRect area = mdi_->viewport()->rect();
-    const int each = area.height() / static_cast<int>(shown.size());
-    for (int i = 0; i < shown.size(); ++i) shown[i]->setGeometry(0, i * each, area.width(), each);
-}
-
-void TOstraParent::tileVertically()
-{
-    QList<QMdiSubWindow*> shown;
-    for (QMdiSubWindow* sub : mdi_->subWindowList())
-        if (!sub->isMinimized()) shown.append(sub);
-    if (shown.isEmpty()) return;
-    const QRect area = mdi_->viewport()->rect();
-    const int each = area.width() / static_cast<int>(shown.size());
-    for (int i = 0; i < shown.size(); ++i) shown[i]->setGeometry(i * each, 0, each, area.height());
+    const int count = static_cast<int>(shown.size());
+    for (int i = 0; i < count; ++i) {
+        // Vertical stacking: full-width windows top to bottom; else side by side.
+        if (stacking == Qt::Vertical)
+            shown[i]->setGeometry(0, i * (area.height() / count), area.width(), area.height() / count);
+        else
+            shown[i]->setGeometry(i * (area.width() / count), 0, area.width() / count, area.height());
+    }
 }
 
 void TOstraParent::arrangeIcons()

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "ostra/editing/core/color_helpers.h"
+#include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/ico.h"
@@ -58,6 +59,7 @@ constexpr ImageKindRow kImageKinds[] = {
     {16, false, true},  // TIFF
     {17, false, true},  // ICO
     {18, false, true},  // PSD
+    {19, false, true},  // DDS
 };
 
 }  // namespace
@@ -148,6 +150,15 @@ void TOstraParent::openImageFile(int kind, const QString& path)
         imageTag = psd.ImageProperties.BitsPerPixel;
         break;
     }
+    case 19: {
+        TDDSData dds(sink_);
+        dds.LoadFromDdsFile(nativePath(path));
+        // A refused file has shown its message; its window stays.
+        if (dds.picture().isEmpty()) return;
+        ed.Assign(dds.picture());
+        imageTag = dds.BitsPerPixel();
+        break;
+    }
     default: break;
     }
     if (!decoded) return;
@@ -187,15 +198,16 @@ void TOstraParent::CreateForm(TSHPIData& shpi)
     edit::TImageEd& ed = window->image();
     ed.Assign(shpi.picture());
     window->sizeToPicture();
-    window->setCaption(QString::fromLatin1(shpi.DIBName.data(), static_cast<qsizetype>(shpi.DIBName.size())));
-    ed.tag = shpi.PalType + kNoPaletteIndex;
+    const std::string name = shpi.DIBName.substr(0, shpi.DIBName.find('\0'));
+    window->setCaption(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    ed.tag = shpi.PalType + kPaletteTypeTagBase;
     window->shpiType = shpi.DIBType;
     const int bits = edit::bitsPerPixelOf(ed.picture());
     if (bits > 8) ed.tag = bits;
     window->FilePath = state_.currentFileName;
     window->Tag = state_.currentFileKind;
     panels_[1]->setText(sizePanelText(ed.picture().width(), ed.picture().height(), bits));
-    QString kindText = bits <= 8 ? QStringLiteral("P%1").arg(ed.tag - kNoPaletteIndex)
+    QString kindText = bits <= 8 ? QStringLiteral("P%1").arg(ed.tag - kPaletteTypeTagBase)
                                  : QStringLiteral("RGB %1").arg(shpi.DIBType);
     if (window->shpiType == 251) kindText += QStringLiteral(" LZ");
     panels_[2]->setText(kindText);

@@ -14,6 +14,7 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
+#include "ostra/shell/image_window.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/jam/tree_text.h"
@@ -50,7 +51,10 @@ void TOstraParent::OpenGraphicFile(const QString& path)
 
 void TOstraParent::fillTree(QTreeWidgetItem* parent, const std::vector<ArchiveItem>& items)
 {
-    addArchiveItems(*tree_, parent, items, ShellTree::itemFactory());
+    // Names of fixed-size fields end at their first NUL.
+    std::vector<ArchiveItem> shown = items;
+    for (ArchiveItem& item : shown) item.name = item.name.substr(0, item.name.find('\0'));
+    addArchiveItems(*tree_, parent, shown, ShellTree::itemFactory());
 }
 
 void TOstraParent::openUnguarded(const QString& path)
@@ -279,6 +283,9 @@ void TOstraParent::jamPress(TreeNodeItem* item, const QPoint& position)
 void TOstraParent::treeKey(QKeyEvent* event)
 {
     switch (event->key()) {
+    case Qt::Key_Escape:
+        if (ImageWindow* window = activeImageWindow()) window->FormKeyUp(Qt::Key_Escape);
+        return;
     case Qt::Key_Right:
         pickNode(Qt::NoButton, QPoint(0, 0));
         return;

@@ -11,6 +11,9 @@ inline constexpr const char* kRecentFilesFileName = "OSTRAGRAPH-MRU.INI";
 inline constexpr const char* kVersionText = "Version 1.0.4 (February 28, 2003)";
 inline constexpr const char* kHomePageAddress = "https://www.ostragraph.example/";
 
+// OstraImage.Tag of an FSH entry of 8 bits or fewer: this base + the SHPI palette type.
+inline constexpr int kPaletteTypeTagBase = 300;
+
 // Opening and the tree.
 inline constexpr const char* kShpFileHeaderError = "SHP File header error";
 inline constexpr const char* kShpHeaderNotAShapeFile = "SHP Header Error: Not a Shape File";

@@ -114,4 +114,36 @@ bool FakePrompter::choosePrinter(QPrinter& printer)
     return script.ok;
 }
 
+std::optional<QFont> FakePrompter::chooseFont(const QFont& initial)
+{
+    Call call;
+    call.kind = Kind::Font;
+    call.initialFont = initial;
+    calls_.push_back(call);
+    if (fonts_.empty()) {
+        unscripted(QStringLiteral("font dialog"));
+        return std::nullopt;
+    }
+    const std::optional<QFont> font = fonts_.front();
+    fonts_.pop_front();
+    return font;
+}
+
+std::optional<QString> FakePrompter::inputText(const QString& title, const QString& prompt, const QString& initial)
+{
+    Call call;
+    call.kind = Kind::Input;
+    call.caption = title;
+    call.text = prompt;
+    call.initialText = initial;
+    calls_.push_back(call);
+    if (texts_.empty()) {
+        unscripted(QStringLiteral("input query"));
+        return std::nullopt;
+    }
+    const std::optional<QString> text = texts_.front();
+    texts_.pop_front();
+    return text;
+}
+
 }  // namespace platform

@@ -18,7 +18,7 @@ namespace platform {
 
 class FakePrompter : public Prompter {
 public:
-    enum class Kind { Message, OpenFile, SaveFile, Color, Printer };
+    enum class Kind { Message, OpenFile, SaveFile, Color, Printer, Font, Input };
 
     struct Call {
         Kind kind = Kind::Message;
@@ -28,6 +28,8 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         FileDialogRequest fileRequest;
         QColor initialColor;
+        QFont initialFont;
+        QString initialText;
     };
 
     FakePrompter();
@@ -37,12 +39,18 @@ public:
     void scriptColor(const std::optional<QColor>& color) { colors_.push_back(color); }
     // OK or Cancel in the printer dialog; an OK with a file name prints into that PDF file.
     void scriptPrinter(bool ok, const QString& pdfFile = {}) { printers_.push_back({ok, pdfFile}); }
+    void scriptFont(const std::optional<QFont>& font) { fonts_.push_back(font); }
+    void scriptText(const std::optional<QString>& text) { texts_.push_back(text); }
     void setFailureHandler(std::function<void(const QString&)> handler) { failureHandler_ = std::move(handler); }
 
     const std::vector<Call>& calls() const { return calls_; }
     // The texts of the message boxes and questions, in order.
     QStringList messageTexts() const;
-    bool allScriptsUsed() const { return answers_.empty() && files_.empty() && colors_.empty() && printers_.empty(); }
+    bool allScriptsUsed() const
+    {
+        return answers_.empty() && files_.empty() && colors_.empty() && printers_.empty() && fonts_.empty() &&
+               texts_.empty();
+    }
 
     Answer message(const QString& text, const QString& caption, MessageIcon icon,
                    MessageButtons buttons) override;
@@ -51,6 +59,8 @@ public:
     std::optional<QColor> chooseColor(const QColor& initial) override;
     bool choosePrinter(QPrinter& printer) override;
     void beep() override { ++beeps_; }
+    std::optional<QFont> chooseFont(const QFont& initial) override;
+    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& initial) override;
     int beeps() const { return beeps_; }
 
 private:
@@ -66,6 +76,8 @@ private:
         QString pdfFile;
     };
     std::deque<PrinterScript> printers_;
+    std::deque<std::optional<QFont>> fonts_;
+    std::deque<std::optional<QString>> texts_;
     std::function<void(const QString&)> failureHandler_;
     int beeps_ = 0;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The previews and avatars of the create dialogs: decoded by the platform picture
-// loader's stand-in, which takes BMP, JPEG, GIF and ICO by their signature.
+// The main window's avatars and the create dialogs' previews and avatars: decoded by
+// the platform picture loader's stand-in, which takes BMP, JPEG, GIF and ICO by their signature.
 
 #include <QPixmap>
 #include <QString>

@@ -164,7 +164,9 @@ bool c32bppDIB::RenderAlphaBlend(const DrawRequest& r, bool SetHalfTone)
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->setOpacity((r.opacity * 255 / 100) / 255.0);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, SetHalfTone && (flags_ & flagNT));
+    // The host's painter flips rows, so smoothing an unscaled drawing would blend neighbours.
+    const bool scaled = std::abs(r.destWidth) != part.width() || std::abs(r.destHeight) != part.height();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, SetHalfTone && (flags_ & flagNT) && scaled);
     painter->drawImage(QRect(r.destX, r.destY, r.destWidth, r.destHeight), part);
     painter->restore();
     return true;

@@ -64,7 +64,7 @@ bool c32bppDIB::LoadPicture_PastedFiles(int FileIndex, int iconCx, int iconCy, b
     FileCount = GetPastedFileNames(names, clipboard);
     if (FileIndex < 0 || FileIndex > FileCount) return false;
     if (FileIndex == 0) return true;
-    return LoadPicture_File(names[FileIndex - 1].toStdString(), iconCx, iconCy, SaveFormat, iconBitDepth);
+    return LoadPicture_File(names[FileIndex - 1].toStdU16String(), iconCx, iconCy, SaveFormat, iconBitDepth);
 }
 
 bool c32bppDIB::GetDroppedFileNames(const QMimeData* DragDrop_DataObject, QStringList& ListOfFiles)
@@ -81,7 +81,7 @@ bool c32bppDIB::LoadPicture_DropedFiles(const QMimeData* DragDrop_DataObject, in
     QStringList names;
     if (!GetDroppedFileNames(DragDrop_DataObject, names)) return false;
     if (FileIndex < 1 || FileIndex > names.size()) return false;
-    return LoadPicture_File(names[FileIndex - 1].toStdString(), iconCx, iconCy, SaveFormat, iconBitDepth);
+    return LoadPicture_File(names[FileIndex - 1].toStdU16String(), iconCx, iconCy, SaveFormat, iconBitDepth);
 }
 
 bool c32bppDIB::LoadPicture_Resource(int ResIndex, const QVariant& ResSection, [[maybe_unused]] const QObject* owner,

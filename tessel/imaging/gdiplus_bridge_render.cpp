@@ -93,7 +93,9 @@ bool cGDIPlus::RenderGDIplus(c32bppDIB& surface, QImage* canvas, c32bppDIB* host
     }
     painter->save();
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, highQuality);
+    // Smoothing an unscaled, unturned drawing would blend neighbours under a flipping painter.
+    const bool resampled = angle != 0 || width != source.width() || height != source.height();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, highQuality && resampled);
     painter->setTransform(placement, true);
     painter->drawImage(QRect(0, 0, width, height), source);
     painter->restore();

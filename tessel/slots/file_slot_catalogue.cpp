@@ -1,8 +1,8 @@
 #include "tessel/slots/file_slot_catalogue.h"
 
 #include "platform/shell_opener.h"
+#include "tessel/create/jpeg_picture.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/imaging/std_picture.h"
 #include "tessel/slots/draw_preview.h"
 #include "tessel/slots/form1.h"
 #include "tessel/slots/mstring.h"
@@ -11,7 +11,6 @@
 #include "tessel/slots/sorted_list.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -128,19 +127,8 @@ void FileSlotCatalogue::showAvatar(int n, const QString& item)
 {
     const QString path = setPath(n, item, isFolderKind(slotInfo(n)) ? QStringLiteral("\\a.jpg") : QStringLiteral("~a.jpg"));
     QLabel* avatar = form_.avatarBox(n);
-    if (isPresentFile(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            const std::optional<imaging::StdPicture> picture = imaging::ArrayToStdPicture(
-                {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())});
-            if (picture && !picture->image.isNull()) {
-                avatar->setPixmap(QPixmap::fromImage(picture->image));
-                return;
-            }
-        }
-    }
-    avatar->setPixmap(form_.placeholderAvatar());
+    const std::optional<QPixmap> picture = isPresentFile(path) ? loadJpegPicture(path) : std::nullopt;
+    avatar->setPixmap(picture ? *picture : form_.placeholderAvatar());
 }
 
 }  // namespace tessel

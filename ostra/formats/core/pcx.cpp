@@ -40,6 +40,8 @@ public:
         }
     }
 
+    bool exhausted() const { return at_ >= data_.size(); }
+
 private:
     std::span<const std::uint8_t> data_;
     std::size_t at_ = 0;
@@ -104,7 +106,9 @@ bool TPCXBitmap::LoadFromStream(std::span<const std::uint8_t> file, MessageSink&
     picture.setColorTable(colors256 ? tailPalette(file) : headerPalette(file));
     RunLengthReader data(file.subspan(kHeaderSize));
     std::vector<std::uint8_t> line(bytesPerLine * static_cast<std::size_t>(planes()));
-    for (int y = 0; y < height; ++y) {
+    // Rows past the end of the data stay zero; stopping there keeps a header whose
+    // line length far exceeds the width from costing a full line per row.
+    for (int y = 0; y < height && !data.exhausted(); ++y) {
         std::fill(line.begin(), line.end(), 0);
         data.readRow(line);
         std::uint8_t* row = picture.scanLine(y);

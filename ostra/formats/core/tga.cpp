@@ -102,7 +102,7 @@ void TTGAImage::LoadFromStream(std::span<const std::uint8_t> file)
     const auto data = dataStart < file.size() ? file.subspan(dataStart) : std::span<const std::uint8_t>();
     if (imageType == 9 || imageType == 10)
         decodeRunLength(data, pixels, bytesPerPixel);
-    else if (!data.empty())
+    else if (!data.empty() && !pixels.empty())  // an empty picture has no buffer to copy into
         std::memcpy(pixels.data(), data.data(), std::min(pixels.size(), data.size()));
 
     const bool topDown = (descriptor & 0x20) != 0;

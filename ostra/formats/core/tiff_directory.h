@@ -72,7 +72,6 @@ public:
     TFileTiff& operator=(const TFileTiff&) = delete;
 
     bool valid() const { return valid_; }
-    bool littleEndian() const { return littleEndian_; }
     std::size_t ImageCount() const { return directories_.size(); }
     const TGraphicTiff* Images(std::size_t index) const
     {

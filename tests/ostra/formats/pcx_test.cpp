@@ -171,6 +171,16 @@ TEST(PcxCodec, HostileInputFailsCleanly)
     for (int i = 0; i < 40; ++i) rows.insert(rows.end(), {0xC3, std::uint8_t(i), std::uint8_t(i & 0x3F)});
     testsupport::forEachHostileVariant(ostratest::pcxFile({8, 10, 8, 1, 8, 10, {}}, rows, palette), 3, loadHostile);
     testsupport::forEachHostileVariant(ostratest::pcxFile({9, 6, 1, 4, 2, 10, Bytes(48, 3)}, rows), 4, loadHostile);
+
+    // A 1-pixel-wide, 32768-row header with 65535 bytes a plane line and almost no
+    // data: the rows past the data are zero, and decoding them costs nothing (a
+    // line a row would be 8 GiB of work here).
+    TPCXBitmap tall;
+    RecordingSink sink;
+    ASSERT_TRUE(tall.LoadFromStream(ostratest::pcxFile({1, 32768, 1, 4, 65535, 10, {}}, Bytes{0xC2, 0xFF}), sink));
+    EXPECT_EQ(tall.bitmap().height(), 32768);
+    EXPECT_EQ(tall.bitmap().scanLine(0)[0], 0x10);  // plane 0 only: value 1
+    EXPECT_EQ(tall.bitmap().scanLine(1)[0], 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -40,9 +41,25 @@ TEST(ResampleTest, StepRowReducedWithMitchell)
     EXPECT_EQ((std::vector<int>{p[0], p[3], p[6], p[9]}), (std::vector<int>{0, 3, 184, 255}));
 }
 
-// Weights are not normalised: a row moves by at most one, and a picture, whose
-// columns are resampled from the moved rows, by at most two (100 at 5 -> 3
-// becomes 101 along a row, then 102 at the corner).
+// Weights are not normalised. At 5 -> 3 the weights of the first output sum to
+// about 1.009, and each pass rounds to whole bytes: a constant 100 becomes 101 at
+// the row's edge, and the column pass, which scales those 101s once more, gives
+// 102 in the corner. A 2-D picture can therefore move by two where a row moves
+// by one (and the excess grows with the value: 200 gives 204 in the corner).
+TEST(ResampleTest, UnnormalisedWeightsMoveAConstantAtTheEdge)
+{
+    Bitmap source(5, 5, PixelFormat::pf24);
+    std::fill(source.pixels().begin(), source.pixels().end(), std::uint8_t(100));
+    Bitmap out(3, 3, PixelFormat::pf24);
+    ResampleBitmap(source, out, MitchellFilter, 2);
+    const int expected[3][3] = {{102, 101, 101}, {101, 100, 100}, {101, 100, 100}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(out.scanLine(y)[3 * x + k], expected[y][x]) << x << "," << y;
+}
+
+// Every size here but 5 -> 3 sums its weights to 1; values near 100 stay within
+// one along a row and within two in a picture (see above).
 TEST(ResampleTest, ConstantPicturesStayCloseWithoutReadingOutside)
 {
     struct Size {

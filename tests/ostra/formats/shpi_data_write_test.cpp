@@ -137,6 +137,29 @@ TEST_F(ShpiWriteTest, SizesAndHeadersOfTheFormat)
     EXPECT_EQ(e->PaletteBlockSize, 80u);
 }
 
+TEST(ShpiMipLevelsSize, FollowsTheLevelRule)
+{
+    struct Row {
+        int width, height, pack, levels, bytes;
+        std::uint64_t size;
+    };
+    for (const Row& r : {
+             Row{16, 16, 0, 10, 4, 256 + 64 + 16 + 4},      // 8, 4, 2, 1: the smaller side's halvings cap 10
+             Row{16, 8, 0, 2, 2, 64 + 16},                  // 8x4, 4x2
+             Row{5, 3, 0, 5, 1, 6 + 2},                     // 3x2, 2x1: 3 halves twice
+             Row{1, 9, 0, 3, 4, 20},                        // no halving of 1, yet at least one level: 1x5
+             Row{64, 64, 0, 0, 4, 32 * 32 * 4},             // 0 levels still counts one
+             // DXT1 8x8, 4x4, 2x2 in whole blocks; twice the sides and one level more
+             // give a main image with its levels (here 8x8 with 2 levels)
+             Row{16, 16, 1, 3, 0, 32 + 8 + 8},
+             Row{12, 12, 3, 1, 0, 64},                      // DXT3 6x6: four blocks
+             Row{16, 16, 1, 9, 0, 32 + 8 + 8 + 8},          // capped at the 4 halvings of 16; 1x1 is one block
+         }) {
+        EXPECT_EQ(TSHPIData::MipLevelsSize(r.width, r.height, r.pack, r.levels, r.bytes), r.size)
+            << r.width << "x" << r.height << " pack " << r.pack << " levels " << r.levels;
+    }
+}
+
 TEST_F(ShpiWriteTest, LargeEntriesAndMismatchedFormats)
 {
     TSHPIData* e = nullptr;

@@ -221,6 +221,16 @@ TEST(TgaReader, RefusalsLeaveTheBitmapUnchanged)
     }
 }
 
+TEST(TgaReader, EmptySidesGiveAnEmptyPictureOfThatSize)
+{
+    for (const TgaSpec& spec : {ostratest::tgaSpec(2, 0, 3, 24), ostratest::tgaSpec(2, 4, 0, 24), ostratest::tgaSpec(10, 0, 0, 32)}) {
+        TTGAImage image;
+        image.LoadFromStream(ostratest::tgaFile(spec, Bytes(16, 1)));
+        EXPECT_EQ(image.bitmap().width(), spec.width);
+        EXPECT_EQ(image.bitmap().height(), spec.height);
+    }
+}
+
 void loadHostile(const Bytes& bytes)
 {
     for (const bool transparent : {false, true}) {

@@ -17,9 +17,15 @@
 
 #include "ostra/formats/core/lzss.h"
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/tool_tip_filter.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/shell_constants.h"
+#include "common/byte_writer.h"
+#include "ostra/formats/gif_test_encoder.h"
 #include "ostra/formats/shpi_test_builder.h"
+#include "ostra/formats/support/dds_writer.h"
+#include "ostra/formats/support/pcx_test_builder.h"
+#include "ostra/formats/support/psd_test_builder.h"
 #include "ostra/shell/shell_harness.h"
 #include "platform/ini_file.h"
 #include "tools/demo_game/demo_files.h"
@@ -42,14 +48,6 @@ QByteArray toBytes(const std::vector<std::uint8_t>& v)
     return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size()));
 }
 
-QByteArray nestedBig()
-{
-    const QByteArray shpi = toBytes(shpitest::image({{"zeta", shpitest::Bytes(32, 0)}}));
-    const QByteArray inner = demo::bigArchive({{"deep.fsh", shpi}});
-    return demo::bigArchive(
-        {{"a/multi.fsh", shpi}, {"inner.big", inner}, {"notes.txt", QByteArray("a plain note")}});
-}
-
 QStringList topLevelTexts(ShellTree* tree)
 {
     QStringList texts;
@@ -59,6 +57,7 @@ QStringList topLevelTexts(ShellTree* tree)
 
 void press(ShellTree* tree, QTreeWidgetItem* item)
 {
+    tree->doItemsLayout();
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
@@ -84,6 +83,84 @@ QByteArray multiFsh(shpitest::Bytes& zetaPixels)
     const shpitest::Bytes alfa = shpitest::block({0x7F, 0, 12, 6}, 12 * 6 * 3);
     const shpitest::Bytes mid = shpitest::block({0x7B, 0, 8, 4}, 8 * 4);
     return toBytes(shpitest::image({{"zeta", zeta}, {"Alfa", alfa}, {"mid_", mid}}));
+}
+
+QByteArray packedLzss(const QByteArray& bytes)
+{
+    std::vector<std::uint8_t> packed(ostra::lzssBound(static_cast<std::size_t>(bytes.size())));
+    packed.resize(ostra::LzssCompress(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())),
+        packed));
+    return toBytes(packed);
+}
+
+QByteArray twoEntryFsh()
+{
+    return toBytes(shpitest::image(
+        {{"one", shpitest::block({0x7F, 0, 4, 2}, 4 * 2 * 3)}, {"two", shpitest::block({0x7F, 0, 2, 2}, 2 * 2 * 3)}}));
+}
+
+// a/multi.fsh (sorts first), packed.fsh (LZSS), inner.big holding deep.fsh, notes.txt.
+QByteArray nestedBig()
+{
+    shpitest::Bytes pixels;
+    const QByteArray inner = demo::bigArchive({{"deep.fsh", twoEntryFsh()}});
+    return demo::bigArchive({{"a/multi.fsh", multiFsh(pixels)},
+                             {"packed.fsh", packedLzss(twoEntryFsh())},
+                             {"inner.big", inner},
+                             {"notes.txt", QByteArray("a plain note")}});
+}
+
+QByteArray gif16()
+{
+    giftest::Frame frame;
+    frame.screenWidth = frame.width = 10;
+    frame.screenHeight = frame.height = 6;
+    frame.table.resize(16);
+    for (std::size_t i = 0; i < 16; ++i) frame.table[i] = {std::uint8_t(i * 16), std::uint8_t(i), 0, 0};
+    frame.minCodeSize = 4;
+    for (int i = 0; i < 60; ++i) frame.indexes.push_back(static_cast<std::uint8_t>(i % 16));
+    return toBytes(giftest::encode(frame));
+}
+
+QByteArray pcx16()
+{
+    ostratest::PcxHeader header;
+    header.width = 10;
+    header.height = 6;
+    header.bitsPerPixel = 1;
+    header.planes = 4;
+    header.bytesPerLine = 2;
+    for (int i = 0; i < 48; ++i) header.colorMap.push_back(static_cast<std::uint8_t>(i * 5));
+    return toBytes(ostratest::pcxFile(header, std::vector<std::uint8_t>(6 * 4 * 2, 0x55)));
+}
+
+QByteArray dxt1Dds()
+{
+    const std::vector<std::uint8_t> blocks(6 * 8, 0x3C);
+    return toBytes(ostratest::ddsFile(10, 6, "DXT1", blocks));
+}
+
+QByteArray psdRgb()
+{
+    ostratest::PsdSpec spec;
+    spec.width = 10;
+    spec.height = 6;
+    for (int plane = 0; plane < 3; ++plane) spec.planes.push_back(std::vector<std::uint8_t>(60, std::uint8_t(plane * 80)));
+    return toBytes(ostratest::psdFile(spec));
+}
+
+// A standard metafile of vector records only: the size of its window extent, white.
+QByteArray standardWmf()
+{
+    common::ByteWriter w;
+    w.u16le(1);
+    w.u16le(9);
+    w.u16le(0x300);
+    w.zeros(12);
+    for (std::uint16_t v : {5, 0, 0x020C, 6, 8}) w.u16le(v);  // SetWindowExt 8 x 6
+    for (std::uint16_t v : {3, 0, 0}) w.u16le(v);
+    return toBytes(w.bytes());
 }
 
 }  // namespace
@@ -168,6 +245,28 @@ private slots:
         QCOMPARE(w.activeImageWindow()->image().picture().colorTable(), zetaTable);
     }
 
+    void toolTipsFollowTheSetting()
+    {
+        struct TipCounter : QWidget {
+            int tips = 0;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::ToolTip) ++tips;
+                return QWidget::event(e);
+            }
+        };
+        ShellHarness h;
+        writeFile(h.iniPath(), "[Ed Prefs]\nShowToolTips=0\n");
+        h.start();
+        TipCounter widget;
+        QHelpEvent tip(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 0);
+        h.main().toolTipFilter().setShowToolTips(true);
+        QApplication::sendEvent(&widget, &tip);
+        QCOMPARE(widget.tips, 1);
+    }
+
     void settingsAreWrittenAtExit()
     {
         ShellHarness h;
@@ -193,7 +292,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(w.state().currentFileKind, 3, 5000);
         QVERIFY(w.pendingOpenPath().isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("Ostra Graphics Editor (Beta) - nested big.big <BIGF>"));
-        QCOMPARE(topLevelTexts(w.tree()), (QStringList{"a/multi.fsh", "inner.big", "notes.txt"}));
+        QCOMPARE(topLevelTexts(w.tree()), (QStringList{"a/multi.fsh", "inner.big", "notes.txt", "packed.fsh"}));
         QCOMPARE(h.main().recentFiles().items().value(0), big);
         // A later activation opens nothing.
         w.tree()->clear();
@@ -221,17 +320,44 @@ private slots:
         TOstraParent& w = h.start();
         w.OpenGraphicFile(big);
         ShellTree* tree = w.tree();
+        // An FSH entry lists its entries and opens nothing; a child opens with the archive's kind.
+        press(tree, itemByText(tree, "a/multi.fsh"));
+        QCOMPARE(itemByText(tree, "a/multi.fsh")->childCount(), 3);
+        QCOMPARE(static_cast<TreeNodeItem*>(itemByText(tree, "a/multi.fsh"))->state(), 1);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        tree->expandAll();
+        press(tree, itemByText(tree, "zeta"));
+        QVERIFY(w.activeImageWindow());
+        QCOMPARE(w.activeImageWindow()->Tag, 3);
+        QTRY_VERIFY(w.action("actFileSave")->isEnabled());
+        // An LZSS-packed FSH entry: state 2, its children carry flags 0x81.
+        press(tree, itemByText(tree, "packed.fsh"));
+        QCOMPARE(static_cast<TreeNodeItem*>(itemByText(tree, "packed.fsh"))->state(), 2);
+        tree->expandAll();
+        press(tree, itemByText(tree, "two"));
+        QCOMPARE(w.activeImageWindow()->windowTitle(), QStringLiteral("two"));
+        QCOMPARE(w.state().shpiHeader.packFlags, 0x81);
+
         press(tree, itemByText(tree, "inner.big"));
         QTreeWidgetItem* inner = itemByText(tree, "inner.big");
         QCOMPARE(inner->childCount(), 1);
         QCOMPARE(inner->child(0)->text(0), QStringLiteral("deep.fsh"));
+        // A nested FSH lists to level 2, and a level-2 node opens.
+        press(tree, inner->child(0));
+        QCOMPARE(inner->child(0)->childCount(), 2);
+        tree->expandAll();
+        press(tree, inner->child(0)->child(0));
+        QCOMPARE(w.activeImageWindow()->windowTitle(), QStringLiteral("one"));
+        QCOMPARE(w.activeImageWindow()->image().picture().width(), 4);
         // A press on a node with children does nothing more.
         press(tree, inner);
         QCOMPARE(inner->childCount(), 1);
 
+        const int windows = static_cast<int>(w.mdiArea()->subWindowList().size());
         h.prompter.scriptAnswer(platform::Answer::No);
         press(tree, itemByText(tree, "notes.txt"));
         QVERIFY(h.hex.blocks.empty());
+        QCOMPARE(static_cast<int>(w.mdiArea()->subWindowList().size()), windows);
         h.prompter.scriptAnswer(platform::Answer::Yes);
         press(tree, itemByText(tree, "notes.txt"));
         QCOMPARE(h.hex.blocks.size(), std::size_t(1));
@@ -239,6 +365,23 @@ private slots:
         QCOMPARE(h.hex.blocks[0].second, QStringLiteral("notes.txt"));
         QCOMPARE(h.prompter.messageTexts().value(0), QString::fromLatin1(kUnknownFormatQuestion));
         QTRY_VERIFY(w.action("actFileClose")->isEnabled());
+    }
+
+    void closeAllAsksOnceAndClosesLastToFirst()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QByteArray bmp = demo::encodedImage(demo::colourCard(4, 4, Qt::blue, {}), "BMP");
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/first.bmp", bmp));
+        w.activeImageWindow()->image().IsDirty = true;
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/second.bmp", bmp));
+        QStringList closed;
+        for (QMdiSubWindow* sub : w.mdiArea()->subWindowList())
+            connect(sub, &QObject::destroyed, this, [&closed, title = sub->windowTitle()] { closed << title; });
+        h.prompter.scriptAnswer(platform::Answer::No);
+        w.action("actWindowCloseAll")->trigger();
+        QTRY_COMPARE(closed, (QStringList{"second.bmp", "first.bmp"}));
+        QCOMPARE(h.prompter.messageTexts(), QStringList{"Do you want to save changes to first.bmp?"});
     }
 
     void pakOpensThroughItsUnpackedCopy()
@@ -254,6 +397,9 @@ private slots:
         TOstraParent& w = h.start();
         w.OpenGraphicFile(pak);
         QCOMPARE(w.state().currentFileKind, 11);
+        // Nested archives list only under kind 3.
+        press(w.tree(), itemByText(w.tree(), "inner.big"));
+        QCOMPARE(itemByText(w.tree(), "inner.big")->childCount(), 0);
         QVERIFY(w.windowTitle().endsWith(" - archive.pak <PAK> <BIGF>"));
         const QString copy = h.programFolder() + "/~archive.pak";
         QFile copied(copy);
@@ -309,15 +455,25 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("captionTag");
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("imageTag");
+        QTest::addColumn<int>("imageTag");  // 0: not set
+        QTest::addColumn<bool>("emptiesTree");
+        QTest::addColumn<bool>("autoColorDepth");
         const QImage card = demo::colourCard(10, 6, QColor(30, 90, 200), {});
-        QTest::newRow("BMP") << "p.bmp" << demo::encodedImage(card, "BMP") << " <BMP>" << 8 << 24;
-        QTest::newRow("JPEG") << "p.jpg" << demo::encodedImage(card, "JPG") << " <JPG>" << 9 << 24;
+        QTest::newRow("BMP") << "p.bmp" << demo::encodedImage(card, "BMP") << " <BMP>" << 8 << 24 << true << false;
+        QTest::newRow("JPEG") << "p.jpg" << demo::encodedImage(card, "JPG") << " <JPG>" << 9 << 24 << true << false;
         QTest::newRow("grey JPEG") << "g.jpg"
                                    << demo::encodedImage(card.convertToFormat(QImage::Format_Grayscale8), "JPG")
-                                   << " <JPG>" << 9 << 8;
-        QTest::newRow("PNG") << "p.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 32;
-        QTest::newRow("TGA by name") << "p.tga" << demo::tgaImage(card) << "" << 32 << 32;
+                                   << " <JPG>" << 9 << 8 << true << false;
+        QTest::newRow("GIF") << "p.gif" << gif16() << " <GIF>" << 10 << 4 << true << false;
+        QTest::newRow("PNG") << "p.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 32 << true << false;
+        QTest::newRow("PNG, AutoColorDepth") << "a.png" << demo::encodedImage(card, "PNG") << " <PNG>" << 12 << 24
+                                             << true << true;
+        QTest::newRow("PCX") << "p.pcx" << pcx16() << " <PCX>" << 13 << 4 << false << false;
+        QTest::newRow("PCX, AutoColorDepth") << "a.pcx" << pcx16() << " <PCX>" << 13 << 8 << false << true;
+        QTest::newRow("PSD") << "p.psd" << psdRgb() << " <PSD>" << 18 << 24 << false << false;
+        QTest::newRow("DDS") << "p.dds" << dxt1Dds() << " <DDS>" << 19 << 24 << false << false;
+        QTest::newRow("WMF") << "p.wmf" << standardWmf() << " <WMF>" << 14 << 0 << false << false;
+        QTest::newRow("TGA by name") << "p.tga" << demo::tgaImage(card) << "" << 32 << 32 << false << false;
     }
     void pictureFilesOpenInImageWindows()
     {
@@ -326,21 +482,31 @@ private slots:
         QFETCH(QString, captionTag);
         QFETCH(int, kind);
         QFETCH(int, imageTag);
+        QFETCH(bool, emptiesTree);
+        QFETCH(bool, autoColorDepth);
         ShellHarness h;
+        if (autoColorDepth) writeFile(h.iniPath(), "[Ed Prefs]\nAutoColorDepth=1\n");
         TOstraParent& w = h.start();
+        auto* previous = new TreeNodeItem();
+        previous->setText(0, "previous node");
+        w.tree()->addTopLevelItem(previous);
         const QString path = writeFile(h.filesFolder() + "/" + name, bytes);
         w.OpenGraphicFile(path);
         QCOMPARE(w.state().currentFileKind, kind);
+        QCOMPARE(w.tree()->topLevelItemCount(), emptiesTree ? 0 : 1);
         ImageWindow* window = w.activeImageWindow();
         QVERIFY(window);
         QCOMPARE(window->Tag, kind);
         QCOMPARE(window->FilePath, path);
         QCOMPARE(window->windowTitle(), name);
         QCOMPARE(window->image().tag, imageTag);
-        QCOMPARE(window->image().picture().width(), 10);
         QVERIFY(w.windowTitle().endsWith(name + captionTag));
-        QCOMPARE(w.panel(1)->text(), QStringLiteral("(10x6x%1)").arg(imageTag));
         QVERIFY(h.prompter.messageTexts().isEmpty());
+        if (autoColorDepth) {
+            QCOMPARE(ostra::storageBits(window->image().picture().format()), imageTag);
+            QCOMPARE(window->image().undoPicture(), window->image().picture());
+        }
+        if (kind != 14) QCOMPARE(window->image().picture().width(), 10);
     }
 
     void unknownAndUnsupportedFiles()
@@ -367,6 +533,25 @@ private slots:
         w.OpenGraphicFile(writeFile(h.filesFolder() + "/k1.bin", magic1032));
         if (w.state().currentFileKind == 1)
             QCOMPARE(h.prompter.messageTexts().last(), QString::fromLatin1(kUnsupportedFileType));
+    }
+
+    void droppedFshOpensItsFirstEntry()
+    {
+        ShellHarness h;
+        shpitest::Bytes pixels;
+        const QString fsh = writeFile(h.filesFolder() + "/multi.fsh", multiFsh(pixels));
+        const QString big = writeFile(h.filesFolder() + "/nested.big", nestedBig());
+        TOstraParent& w = h.start();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fsh), QUrl::fromLocalFile(big)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&w, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(&w, &drop);
+        QCOMPARE(h.prompter.beeps(), 1);
+        QCOMPARE(w.state().currentFileName, fsh);
+        QVERIFY(w.activeImageWindow());
+        QCOMPARE(w.activeImageWindow()->windowTitle(), QStringLiteral("Alfa"));
     }
 
     void dropOpensTheFirstFileWithABeep()

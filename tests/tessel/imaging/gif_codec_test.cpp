@@ -11,10 +11,44 @@
 #include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/gif_test_builder.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <atomic>
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
 using namespace tessel::imaging;
 using namespace fixtures;
 
 namespace {
+
+// 30 bytes claiming 16384 x 16384.
+const Bytes kHugeClaim = {'G', 'I', 'F', '8', '9', 'a', 0, 0x40, 0, 0x40, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
+                          0x2C, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 0, 2};
+
+#ifdef __SANITIZE_ADDRESS__
+std::atomic<std::size_t> largestAllocation{0};
+
+void noteAllocation(const volatile void*, std::size_t size)
+{
+    std::size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void noteFree(const volatile void*) {}
+
+// The largest single allocation made while `run` runs (the sanitizer's allocator reports them all).
+template <class Run>
+std::size_t largestAllocationDuring(Run&& run)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    EXPECT_TRUE(installed);
+    largestAllocation = 0;
+    run();
+    return largestAllocation.load();
+}
+#endif
 
 std::vector<QRgb> greyTable(int entries)
 {
@@ -156,12 +190,18 @@ TEST(GifReader, RefusalsAndIndicesBeyondTheTable)
     EXPECT_EQ(cGIFparser::LoadStream(cut, s, 0, cut.size()), ReadResult::Broken);
     EXPECT_FALSE(s.hasPicture());
 
-    // 30 bytes claiming 16384 x 16384: refused before the surface is made.
-    Bytes claim = {'G', 'I', 'F', '8', '9', 'a', 0, 0x40, 0, 0x40, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
-                   0x2C, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 0, 2};
-    ASSERT_EQ(claim.size(), 30u);
-    EXPECT_EQ(cGIFparser::LoadStream(claim, s, 0, claim.size()), ReadResult::Broken);
+    EXPECT_EQ(cGIFparser::LoadStream(kHugeClaim, s, 0, kHugeClaim.size()), ReadResult::Broken);
 }
+
+#ifdef __SANITIZE_ADDRESS__
+TEST(GifReader, HugeClaimIsRefusedWithoutALargeAllocation)
+{
+    c32bppDIB s;
+    const std::size_t largest = largestAllocationDuring(
+        [&] { EXPECT_EQ(cGIFparser::LoadStream(kHugeClaim, s, 0, kHugeClaim.size()), ReadResult::Broken); });
+    EXPECT_LT(largest, std::size_t(1) << 20);
+}
+#endif
 
 TEST(GifReader, SurvivesHostileInput)
 {

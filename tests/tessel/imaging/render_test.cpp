@@ -252,6 +252,23 @@ TEST(Render, HighQualityStretchKeepsRowsInPlace)
     expectNear(canvas.pixel(1, 0), qRgb(127, 127, 0), 1);
 }
 
+TEST(Render, UnscaledDrawingOnAHostStaysSharpWithSmoothingAskedFor)
+{
+    // The host's painter flips rows; smoothing must not blend neighbours when nothing is scaled.
+    const std::vector<Bgra> picture = {{10, 10, 10, 255}, {20, 20, 20, 255}, {30, 30, 30, 255}, {40, 40, 40, 255}};
+    for (const PathSetup& path : {kAlphaBlend, kGdiplus}) {
+        SCOPED_TRACE(path.name);
+        platform::ScopedPlatformProfile profile(path.profile);
+        ImagingEnvironment::Override env({.bridgeAvailable = path.bridge});
+        c32bppDIB s, host;
+        fillSurface(s, 2, 2, picture, 0);
+        s.setHighQualityInterpolation(true);
+        fillSurface(host, 2, 2, std::vector<Bgra>(4, kWhite), 0);
+        ASSERT_TRUE(s.Render(nullptr, 0, 0, 2, 2, 0, 0, 0, 0, 100, true, true, &host, -1, 0, 0, false));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(pixelAt(host, i % 2, i / 2)[0], picture[std::size_t(i)][0]) << i;
+    }
+}
+
 TEST(GdiplusBridge, ColourMatrixOnAHost)
 {
     struct Case {
