@@ -319,6 +319,25 @@ TEST_F(FileCommandsTest, NewImageWindowsAndRefusedSizes)
     EXPECT_EQ(harness.prompter.messageTexts().size(), 2);
 }
 
+TEST_F(FileCommandsTest, PasteAsNewImageTakesTheClipboardPicturesSize)
+{
+    QImage copied(40, 30, QImage::Format_RGB32);
+    copied.fill(qRgb(10, 20, 30));
+    harness.clipboard.setImage(copied);
+    ImageWindow* w = commands->CreateNewImage(1, 1, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->image().picture().width(), 40);
+    EXPECT_EQ(w->image().picture().height(), 30);
+    EXPECT_EQ(w->image().picture().format(), PixelFormat::pf24);
+    EXPECT_TRUE(w->NeverSaved);
+
+    // Without a clipboard picture no window is left behind.
+    harness.clipboard.picture = QImage();
+    const auto windows = harness.main().mdiArea()->subWindowList().size();
+    EXPECT_EQ(commands->CreateNewImage(1, 1, true), nullptr);
+    EXPECT_EQ(harness.main().mdiArea()->subWindowList().size(), windows);
+}
+
 TEST_F(FileCommandsTest, PrintGeometryAndTheCommand)
 {
     Bitmap picture = ostratest::randomBitmap(100, 50, PixelFormat::pf24, 9);
