@@ -37,7 +37,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
-    installImportTools(main);
+    installImportTools(main, *forms.saveOptions);
     forms.mainWindow->show();
     return forms;
 }

@@ -12,7 +12,9 @@
 #include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/file_probe.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/fsh_save_dialog_model.h"
 #include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/save_context.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_tree.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
@@ -113,7 +115,7 @@ bool loadTargetEntry(TOstraParent& main, const ImageWindow& window, MessageSink&
     return true;
 }
 
-void openPaletteWorkbench(TOstraParent& main)
+void openPaletteWorkbench(TOstraParent& main, SaveOptionsPrompter& saveOptions)
 {
     auto& prompter = *main.services().prompter;
     PrompterSink sink(prompter);
@@ -136,6 +138,12 @@ void openPaletteWorkbench(TOstraParent& main)
     workbench.showEntry(data.picture(), palette);
     const int lowType = data.DIBType & 0x7F;
     workbench.setFileContext(sink, main.state().shpiHeader, lowType == 0x40 || lowType == 0x7A);
+    workbench.askPaletteFileHeader = [&](ShpiHeaderCopy& header) {
+        FshSaveDialogModel dialog(header, main.win9xPlatform());
+        dialog.setFormatGroupEnabled(false);
+        dialog.setCompressionEnabled(false);
+        return saveOptions.askFsh(dialog);
+    };
     platform::PosixFileAttributes attributes;
     workbench.onSavePalette = [&](const PaletteWorkbenchModel& model) {
         runGuarded(prompter, [&] {
@@ -170,7 +178,7 @@ void openTrueColorWorkbench(TOstraParent& main, ImageWindow& window)
 
 }  // namespace
 
-void installImportTools(TOstraParent& mainWindow)
+void installImportTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptions)
 {
     QObject::connect(mainWindow.action("actToolsImport"), &QAction::triggered, &mainWindow, [&mainWindow] {
         const int kind = mainWindow.state().currentFileKind;
@@ -191,10 +199,10 @@ void installImportTools(TOstraParent& mainWindow)
     QObject::connect(&mainWindow, &QObject::destroyed, [programFolder = mainWindow.services().programFolder] {
         removeBatchListWhenDone(programFolder, lastBatchImporterPid(), platform::ProcProcessList());
     });
-    QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow] {
+    QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow, &saveOptions] {
         ImageWindow* window = mainWindow.activeImageWindow();
         if (window && isTrueColor(window->image().picture().format())) openTrueColorWorkbench(mainWindow, *window);
-        else openPaletteWorkbench(mainWindow);
+        else openPaletteWorkbench(mainWindow, saveOptions);
     });
     QObject::connect(mainWindow.action("actColorsEditTransp"), &QAction::triggered, &mainWindow, [&mainWindow] {
         ImageWindow* window = mainWindow.activeImageWindow();
