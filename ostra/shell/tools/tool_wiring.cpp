@@ -207,6 +207,10 @@ void installImportTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptio
     QObject::connect(mainWindow.action("actColorsEditTransp"), &QAction::triggered, &mainWindow, [&mainWindow] {
         ImageWindow* window = mainWindow.activeImageWindow();
         if (!window) return;
+        if (window->isZoomMode()) {
+            mainWindow.services().prompter->inform(QStringLiteral("Function not supported in Zoom mode"));
+            return;
+        }
         const TrueColorLayout layout = layoutForFormat(window->image().picture().format());
         TfrmPalWiz workbench(*mainWindow.services().prompter, Workbench::Transparency, layout, &mainWindow);
         workbench.load(window->image().picture());

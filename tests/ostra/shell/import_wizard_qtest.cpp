@@ -154,6 +154,32 @@ private slots:
         QVERIFY(shown);
     }
 
+    void editTransparencySavesIntoTheImageWindow()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString png = h.filesFolder() + "/card.png";
+        writeFile(png, demo::encodedImage(demo::colourCard(8, 8, Qt::green, {}), "PNG"));
+        w.OpenGraphicFile(png);
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        window->image().IsDirty = false;
+        ostra::Bitmap edited;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->pick(3, 1);
+            bench->bar(3)->setValue(0);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            edited = bench->model().realImage();
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+        });
+        w.action("actColorsEditTransp")->trigger();
+        QVERIFY(window->image().IsDirty);
+        QVERIFY(!edited.isEmpty());
+        QVERIFY(window->image().picture() == edited);
+    }
+
     void paletteWorkbenchMakesAColourTransparentAndSavesIt()
     {
         ShellHarness h;
