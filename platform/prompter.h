@@ -6,7 +6,10 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class QPrinter;
 
 namespace platform {
 
@@ -23,6 +26,13 @@ struct FileDialogRequest {
     int filterIndex = 1;
     QString defaultSuffix;  // without the dot
     bool multipleFiles = false;
+    // Save dialogs: the dialog's own question before a file is replaced. Callers
+    // that ask their own question in canClose switch it off.
+    bool confirmOverwrite = true;
+    // The user picked another file type (1-based); answers the new default suffix.
+    std::function<QString(int filterIndex)> typeChanged;
+    // Asked when the user accepts a file; false keeps the dialog open.
+    std::function<bool(const QString& file, int filterIndex)> canClose;
 };
 
 struct FileDialogResult {
@@ -41,6 +51,8 @@ public:
     virtual FileDialogResult openFile(const FileDialogRequest& request) = 0;
     virtual FileDialogResult saveFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // The printer dialog on `printer`; true when the user chose to print.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
     // The system's short warning sound.
     virtual void beep() = 0;
     // The font dialog; nothing on Cancel.

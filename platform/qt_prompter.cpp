@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace platform {
 namespace {
@@ -34,16 +37,54 @@ QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
     return QMessageBox::Ok;
 }
 
+// The 1-based index of a name filter as Qt answers it; 0 when unknown. With the
+// details hidden, Qt may answer the description alone.
+int filterIndexOf(const QStringList& filters, const QString& selected)
+{
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))) == selected)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// A file dialog that asks the request's canClose before it closes on a file.
+class AskingFileDialog : public QFileDialog {
+public:
+    AskingFileDialog(const FileDialogRequest& request, QStringList filters)
+        : QFileDialog(QApplication::activeWindow(), request.title, request.folder),
+          canClose_(request.canClose),
+          filters_(std::move(filters))
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (canClose_ && !files.isEmpty() && !QFileInfo(files.front()).isDir() &&
+            !canClose_(files.front(), filterIndexOf(filters_, selectedNameFilter())))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<bool(const QString&, int)> canClose_;
+    QStringList filters_;
+};
+
 FileDialogResult runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder);
+    const QStringList filters = toQtNameFilters(request.filter);
+    AskingFileDialog dialog(request, filters);
     dialog.setWindowModality(Qt::ApplicationModal);
+    // Callbacks need the widget dialog: the native one offers no hook before it closes.
+    if (request.canClose || request.typeChanged) dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
         dialog.setFileMode(request.multipleFiles ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // The descriptions already carry their patterns where the caller wants them shown.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = toQtNameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         const int index = request.filterIndex - 1;
@@ -51,20 +92,19 @@ FileDialogResult runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
     }
     if (!request.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (request.typeChanged) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& selected) {
+            const int index = filterIndexOf(filters, selected);
+            if (index > 0) dialog.setDefaultSuffix(request.typeChanged(index));
+        });
+    }
 
     FileDialogResult result;
     if (dialog.exec() != QDialog::Accepted) return result;
     result.accepted = true;
     result.files = dialog.selectedFiles();
-    result.filterIndex = request.filterIndex;
-    // With the details hidden, Qt may answer the description alone.
-    const QString selected = dialog.selectedNameFilter();
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        if (filters[i] == selected || filters[i].left(filters[i].lastIndexOf(QStringLiteral(" ("))) == selected) {
-            result.filterIndex = static_cast<int>(i) + 1;
-            break;
-        }
-    }
+    const int selected = filterIndexOf(filters, dialog.selectedNameFilter());
+    result.filterIndex = selected > 0 ? selected : request.filterIndex;
     return result;
 }
 
@@ -73,8 +113,10 @@ FileDialogResult runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
 Answer QtPrompter::message(const QString& text, const QString& caption, MessageIcon icon,
                            MessageButtons buttons)
 {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     QMessageBox box(toQtIcon(icon), caption.isEmpty() ? QCoreApplication::applicationName() : caption,
-                    text, toQtButtons(buttons), QApplication::activeWindow());
+                    shown, toQtButtons(buttons), QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -103,6 +145,13 @@ std::optional<QColor> QtPrompter::chooseColor(const QColor& initial)
     const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
     if (!chosen.isValid()) return std::nullopt;
     return chosen;
+}
+
+bool QtPrompter::choosePrinter(QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtPrompter::beep() { QApplication::beep(); }

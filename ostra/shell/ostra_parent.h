@@ -62,6 +62,8 @@ public:
     ShellServices& services() { return services_; }
     ShellTree* tree() const { return tree_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // The Save As tool button's drop-down, filled by the File commands.
+    QMenu* saveAsMenu() const { return pmnuSaveAs_; }
     QLabel* panel(int index) const { return panels_[index]; }
     bool win9xPlatform() const { return win9x_; }
     WriterPlatform writerPlatform() const { return WriterPlatform{win9x_}; }

@@ -40,4 +40,25 @@ inline constexpr const char* kEnterTextPrompt = "Enter text to be inserted in im
 inline constexpr const char* kToolboxCaption = "Toolbox";
 inline constexpr const char* kColorPickerCaption = "Color Picker";
 
+// Saving and the File commands; line breaks as the texts have them.
+inline constexpr const char* kTiffOnly24BitText =
+    "TIFF support not yet fully implemented.\rCurrently only 24 bit per pixel images may\rbe saved to TIFF format.";
+inline constexpr const char* kSavingNotSupported = "Saving to this file type is currently not supported.";
+inline constexpr const char* kCloseZoomEditorBeforeSaving = "Close the Zoom Editor before saving files.";
+inline constexpr const char* kAlreadyExistsSuffix = " already exists.";
+inline constexpr const char* kReplaceQuestion = "Do you want to replace it?";
+inline constexpr const char* kSaveAsFilter =
+    "Windows Bitmap (*.bmp)|*.bmp|Zarvo Shape File (*.fsh)|*.fsh|GIF File (*.gif)|*.gif|JPEG File "
+    "(*.jpg;*.jpeg)|*.jpg;*.jpeg|PCX File (*.pcx)|*.pcx|Windows Metafile (*.wmf)|*.wmf|Enhanced Metafile "
+    "(*.emf)|*.emf|TIFF File (*.tiff)|*.tiff|Icon (*.ico)|*.ico|PNG File (*.png)|*.png";
+inline constexpr const char* kSaveAsDefaultExtension = "bmp";
+inline constexpr const char* kUntitledFileName = "Untitled.bmp";
+inline constexpr const char* kNothingToExtractClick = "Nothing to extract. Click on a sub-file name.";
+inline constexpr const char* kNothingToExtract = "Nothing to extract.";
+inline constexpr const char* kExtractTitle = "Extract Picture";
+inline constexpr const char* kIsCompressed = " is compressed.";
+inline constexpr const char* kIsHuffmanCompressed = " is Huffman compressed.";
+inline constexpr const char* kDecompressQuestion = "Would you like to decompress it?";
+inline constexpr const char* kSaveGraphicsFileTitle = "Save Graphics File";
+
 }  // namespace ostra::shell

@@ -26,12 +26,6 @@ public:
     virtual SaveOutcome saveWindow(ImageWindow& window) = 0;
 };
 
-// Saving is not built yet: every save is refused without writing.
-class RefusingSaveService : public SaveService {
-public:
-    SaveOutcome saveWindow(ImageWindow&) override { return SaveOutcome::Refused; }
-};
-
 // Hex windows: the content of an MDI child. The window owns its block.
 class HexWindowFactory {
 public:

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSpinBox>
 
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
+#include "ostra/editing/widgets/frm_resize.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/recent_files.h"
 #include "ostra/shell/shell_constants.h"
@@ -21,13 +23,30 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     registerCodecs(pictureRegistry());
     StartForms forms;
     forms.mainWindow = std::make_unique<TOstraParent>(services, arguments);
+    TOstraParent& main = *forms.mainWindow;
+    forms.saveOptions = std::make_unique<QtSaveOptionsPrompter>(&main, main.tahomaInstalled(),
+                                                                QString::fromLatin1(kHomePageAddress), *services.prompter);
+    forms.fileCommands = std::make_unique<FileCommands>(main, *forms.saveOptions);
+    forms.fileCommands->askNewSize = [&main](QSize initial) -> std::optional<QSize> {
+        edit::TfrmResize dialog(main.tahomaInstalled(), &main);
+        dialog.edtWidth->setValue(initial.width());
+        dialog.edtHeight->setValue(initial.height());
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        return QSize(dialog.edtWidth->value(), dialog.edtHeight->value());
+    };
+    forms.fileCommands->attach();
+    if (!services.saving) services.saving = forms.fileCommands.get();
     forms.mainWindow->show();
     return forms;
 }
 
 void stopOstra(StartForms& forms)
 {
+    ShellServices& services = forms.mainWindow->services();
     forms.mainWindow.reset();
+    if (services.saving == forms.fileCommands.get()) services.saving = nullptr;
+    forms.fileCommands.reset();
+    forms.saveOptions.reset();
     unregisterCodecs(pictureRegistry());
 }
 
@@ -38,7 +57,6 @@ struct ProgramServices::Parts {
     std::unique_ptr<IniRecentFilesStore> recentFiles = IniRecentFilesStore::inWindowsFolder();
     platform::QtLibraryLoader libraryLoader;
     PlainHexWindowFactory hexWindows;
-    RefusingSaveService saving;
     platform::QtClipboardPort clipboard;
     StubAboutBoxFactory aboutBox;
 };
@@ -54,7 +72,7 @@ ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
     services_.recentFiles = parts_->recentFiles.get();
     services_.libraryLoader = &parts_->libraryLoader;
     services_.hexWindows = &parts_->hexWindows;
-    services_.saving = &parts_->saving;
+    services_.saving = nullptr;  // the File commands of startOstra
     services_.clipboard = &parts_->clipboard;
     services_.aboutBox = &parts_->aboutBox;
     services_.programFolder = programFolder;

@@ -4,19 +4,24 @@
 #include <QStringList>
 #include <memory>
 
+#include "ostra/shell/file_commands.h"
 #include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/save_dialogs.h"
 #include "ostra/shell/shell_services.h"
 
 namespace ostra::shell {
 
-
+// Declared in this order so the File commands go before the window they serve.
 struct StartForms {
     std::unique_ptr<TOstraParent> mainWindow;
+    std::unique_ptr<QtSaveOptionsPrompter> saveOptions;
+    std::unique_ptr<FileCommands> fileCommands;
 };
 
 // Application name and help file, the codecs registered, the start forms made in
-// their order and the main window shown. unregisterCodecs runs when the returned
-// forms are released (stopOstra).
+// their order and the main window shown; the File commands attached to its
+// actions, and the save service when the services bring none. unregisterCodecs
+// runs when the returned forms are released (stopOstra).
 StartForms startOstra(const QStringList& arguments, ShellServices& services);
 void stopOstra(StartForms& forms);
 

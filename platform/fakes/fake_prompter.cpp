@@ -1,5 +1,7 @@
 #include "platform/fakes/fake_prompter.h"
 
+#include <QPrinter>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,13 +55,20 @@ FileDialogResult FakePrompter::fileDialog(Kind kind, const FileDialogRequest& re
     call.kind = kind;
     call.fileRequest = request;
     calls_.push_back(call);
-    if (files_.empty()) {
-        unscripted(QStringLiteral("file dialog with filter \"%1\"").arg(request.filter));
-        return {};
+    int shownIndex = request.filterIndex;
+    for (;;) {
+        if (files_.empty()) {
+            unscripted(QStringLiteral("file dialog with filter \"%1\"").arg(request.filter));
+            return {};
+        }
+        const FileDialogResult result = files_.front();
+        files_.pop_front();
+        if (result.filterIndex != shownIndex && request.typeChanged) request.typeChanged(result.filterIndex);
+        shownIndex = result.filterIndex;
+        if (!result.accepted || result.files.isEmpty() || !request.canClose ||
+            request.canClose(result.files.front(), result.filterIndex))
+            return result;
     }
-    const FileDialogResult result = files_.front();
-    files_.pop_front();
-    return result;
 }
 
 FileDialogResult FakePrompter::openFile(const FileDialogRequest& request)
@@ -85,6 +94,24 @@ std::optional<QColor> FakePrompter::chooseColor(const QColor& initial)
     const std::optional<QColor> color = colors_.front();
     colors_.pop_front();
     return color;
+}
+
+bool FakePrompter::choosePrinter(QPrinter& printer)
+{
+    Call call;
+    call.kind = Kind::Printer;
+    calls_.push_back(call);
+    if (printers_.empty()) {
+        unscripted(QStringLiteral("printer dialog"));
+        return false;
+    }
+    const PrinterScript script = printers_.front();
+    printers_.pop_front();
+    if (script.ok && !script.pdfFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(script.pdfFile);
+    }
+    return script.ok;
 }
 
 std::optional<QFont> FakePrompter::chooseFont(const QFont& initial)

@@ -18,7 +18,9 @@ TEST(FakePrompter, RecordsCallsAndAnswersFromTheScript)
 
     prompter.error("Please select item !");
     EXPECT_FALSE(prompter.askYesNo("Do you want to uninstall this option ?"));
-    const platform::FileDialogResult files = prompter.openFile({{}, {}, {}, "PNG|*.png|All|*.*", 1, {}, false});
+    platform::FileDialogRequest request;
+    request.filter = "PNG|*.png|All|*.*";
+    const platform::FileDialogResult files = prompter.openFile(request);
     EXPECT_EQ(files.files, QStringList{"/tmp/a.png"});
     EXPECT_EQ(prompter.chooseColor(Qt::white), QColor(1, 2, 3));
 
@@ -50,6 +52,41 @@ TEST(FakePrompter, UnscriptedQuestionsFailAndGetTheSafeAnswer)
 TEST(FakePrompterDeathTest, AbortsOnAnUnscriptedQuestionByDefault)
 {
     EXPECT_DEATH(FakePrompter().askYesNo("Do you want to delete this file ?"), "unscripted question");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FakePrompter, FileDialogActsOutTypeChangesAndCanClose)
+{
+    FakePrompter prompter;
+    prompter.scriptFiles({true, {"/tmp/a.gif"}, 3});
+    prompter.scriptFiles({true, {"/tmp/b.gif"}, 3});
+    QList<int> typeChanges;
+    QStringList offered;
+    platform::FileDialogRequest request;
+    request.filter = "BMP|*.bmp|FSH|*.fsh|GIF|*.gif";
+    request.filterIndex = 1;
+    request.typeChanged = [&](int index) {
+        typeChanges << index;
+        return QStringLiteral("gif");
+    };
+    request.canClose = [&](const QString& file, int) {
+        offered << file;
+        return file.endsWith("b.gif");  // the first choice keeps the dialog open
+    };
+    const platform::FileDialogResult result = prompter.saveFile(request);
+    EXPECT_EQ(result.files, QStringList{"/tmp/b.gif"});
+    EXPECT_EQ(typeChanges, QList<int>{3});  // once: the second result keeps the type
+    EXPECT_EQ(offered, (QStringList{"/tmp/a.gif", "/tmp/b.gif"}));
+
+    // A cancelled dialog asks nothing.
+    prompter.scriptFiles({false, {}, 1});
+    offered.clear();
+    EXPECT_FALSE(prompter.saveFile(request).accepted);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(prompter.allScriptsUsed());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/qt_prompter.h"
+#include "platform/fakes/fake_prompter.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QPrinter>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -8,6 +11,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,6 +85,76 @@ TEST(QtPrompter, OpenDialogUsesTheTranslatedFilterAndAnswersTheChosenFile)
     ASSERT_TRUE(result.accepted);
     EXPECT_EQ(result.files, QStringList{file.fileName()});
     EXPECT_EQ(result.filterIndex, 2);
+}
+
+TEST(QtPrompter, LoneCarriageReturnsBreakTheLine)
+{
+    QString text;
+    whenModalShows([&](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform::QtPrompter().error("TIFF support not yet fully implemented.\rCurrently only 24 bit per pixel images may");
+    EXPECT_EQ(text, "TIFF support not yet fully implemented.\nCurrently only 24 bit per pixel images may");
+}
+
+TEST(QtPrompter, SaveDialogReportsTypeChangesAndStaysOpenUntilCanCloseAgrees)
+{
+    QTemporaryDir dir;
+    QList<int> typeChanges;
+    QStringList offered;
+    int accepts = 0;
+    std::function<void(QWidget*)> pressSave = [&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        if (accepts == 0) {
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            ASSERT_NE(types, nullptr);
+            types->setCurrentIndex(1);  // the user picks "GIF"
+            emit types->activated(1);
+            emit types->textActivated(types->itemText(1));
+        }
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(accepts == 0 ? "first.gif" : "second.gif");
+        ++accepts;
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) QTimer::singleShot(0, [=] { pressSave(dialog); });
+    };
+    whenModalShows(pressSave);
+    platform::FileDialogRequest request;
+    request.folder = dir.path();
+    request.filter = "BMP|*.bmp|GIF|*.gif";
+    request.confirmOverwrite = false;
+    request.typeChanged = [&](int index) {
+        typeChanges << index;
+        return QStringLiteral("gif");
+    };
+    request.canClose = [&](const QString& file, int index) {
+        offered << QFileInfo(file).fileName() + QString::number(index);
+        return file.endsWith("second.gif");
+    };
+    const platform::FileDialogResult result = platform::QtPrompter().saveFile(request);
+    ASSERT_TRUE(result.accepted);
+    EXPECT_EQ(result.files, QStringList{dir.filePath("second.gif")});
+    EXPECT_EQ(result.filterIndex, 2);
+    EXPECT_EQ(typeChanges, QList<int>{2});
+    EXPECT_EQ(offered, (QStringList{"first.gif2", "second.gif2"}));
+}
+
+TEST(FakePrompter, PrinterDialogScriptsCancelAndPdfOutput)
+{
+    platform::FakePrompter prompter;
+    prompter.scriptPrinter(false);
+    prompter.scriptPrinter(true, "/tmp/out.pdf");
+    QPrinter printer;
+    EXPECT_FALSE(prompter.choosePrinter(printer));
+    EXPECT_TRUE(prompter.choosePrinter(printer));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), "/tmp/out.pdf");
+    EXPECT_EQ(prompter.calls().back().kind, platform::FakePrompter::Kind::Printer);
 }
 
 }  // namespace

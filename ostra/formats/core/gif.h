@@ -5,6 +5,7 @@
 #include <span>
 
 #include "ostra/formats/core/bitmap.h"
+#include "ostra/formats/core/block.h"
 
 namespace ostra {
 
@@ -20,5 +21,11 @@ struct GifPicture {
 // 16 pf4, else pf8. An invalid LZW code ends the image (the rest keeps the
 // background). Throws EInvalidGraphic on a malformed file.
 GifPicture readGif(std::span<const std::uint8_t> file);
+
+// A GIF87a file of one pf1, pf4 or pf8 picture: a global table of the smallest
+// power of two (at least 2) covering the colour table and every index used,
+// padded with black; one image at (0, 0), not interlaced; no extensions. Other
+// formats throw std::invalid_argument (callers reduce first).
+Block writeGif(const Bitmap& picture);
 
 }  // namespace ostra

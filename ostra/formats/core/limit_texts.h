@@ -9,6 +9,8 @@ namespace ostra::limit_texts {
 inline constexpr const char* kLzssInputTooLarge = "LZSS: data of 16 MiB or more cannot be packed";
 inline constexpr const char* kFshPaletteBeyond8MiB = "FSH: an entry of 8 MiB or more cannot carry a palette";
 
+inline constexpr const char* kWmfSideBeyond32767 = "WMF: a picture side of more than 32767 pixels cannot be stored";
+
 inline std::string pictureTooLarge(std::int64_t width, std::int64_t height, int bitsPerPixel)
 {
     return "Picture too large: " + std::to_string(width) + " x " + std::to_string(height) + " at " +

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "ostra/formats/core/bitmap.h"
+#include "ostra/formats/core/block.h"
 
 namespace ostra {
 
@@ -22,5 +23,12 @@ struct MetafilePicture {
 // units per inch. Standard WMF: the first SetWindowExt, else 1 x 1. WMFs are
 // pf8 with the default 8-bit palette. Throws EInvalidGraphic on anything else.
 MetafilePicture readMetafile(std::span<const std::uint8_t> file);
+
+// The picture at (0, 0) at its own size as one stretched 24-bit bottom-up DIB:
+// EMF (header, EMR_STRETCHDIBITS, EMR_EOF; bounds 0..W-1, 0..H-1, a frame in
+// 0.01 mm at 96 dpi) or placeable WMF (bounding box W x H at 96 units per inch,
+// META_STRETCHDIB, META_EOF). A side beyond WMF's signed 16-bit coordinates
+// throws OstraLimitError.
+Block writeMetafile(const Bitmap& picture, bool enhanced);
 
 }  // namespace ostra

@@ -1,14 +1,87 @@
 #include "ostra/formats/core/reduce_colors.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "ostra/formats/core/pixel_access.h"
 #include "ostra/formats/core/quantizer.h"
 
 namespace ostra {
 
-Bitmap reduceColors(const Bitmap& source, int maxColors, Dither, ProgressUi* progress)
+namespace {
+
+// Remembers the nearest table entry of each colour met, since pictures repeat colours.
+class NearestCache {
+public:
+    explicit NearestCache(const ColorTable& table) : table_(table) {}
+    std::uint8_t operator()(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        const std::uint32_t key = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+        auto [it, inserted] = nearest_.try_emplace(key, std::uint8_t(0));
+        if (inserted) it->second = static_cast<std::uint8_t>(nearestPaletteIndex(table_, r, g, b));
+        return it->second;
+    }
+
+private:
+    const ColorTable& table_;
+    std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
+};
+
+void mapNearest(const Bitmap& input, Bitmap& result, NearestCache& nearest, ProgressUi* progress)
+{
+    for (int y = 0; y < input.height(); ++y) {
+        const std::uint8_t* from = input.scanLine(y);
+        std::uint8_t* to = result.scanLine(y);
+        for (int x = 0; x < input.width(); ++x) {
+            const pixel::Rgba c = pixel::readPixel(from, x, input.format(), input.colorTable());
+            to[x] = nearest(c.r, c.g, c.b);
+        }
+        if (progress) progress->addProgress(1);
+    }
+}
+
+// Errors are kept in sixteenths so the four shares add up exactly to the whole.
+void mapFloydSteinberg(const Bitmap& input, Bitmap& result, NearestCache& nearest, ProgressUi* progress)
+{
+    const auto& table = result.colorTable();
+    const std::size_t cells = std::size_t(input.width()) + 2;  // one spare column on each side
+    std::vector<std::array<int, 3>> current(cells), below(cells);
+    for (int y = 0; y < input.height(); ++y) {
+        std::swap(current, below);
+        std::fill(below.begin(), below.end(), std::array<int, 3>{0, 0, 0});
+        const std::uint8_t* from = input.scanLine(y);
+        std::uint8_t* to = result.scanLine(y);
+        for (int x = 0; x < input.width(); ++x) {
+            const pixel::Rgba c = pixel::readPixel(from, x, input.format(), input.colorTable());
+            const std::array<int, 3> own{c.r, c.g, c.b};
+            std::array<int, 3> wanted{};
+            const auto& received = current[std::size_t(x) + 1];
+            for (int k = 0; k < 3; ++k) {
+                // Rounded to nearest, halves away from zero, so the result does not drift with the sign.
+                const int error = received[k] >= 0 ? (received[k] + 8) / 16 : -((-received[k] + 8) / 16);
+                wanted[k] = std::clamp(own[k] + error, 0, 255);
+            }
+            const std::uint8_t index = nearest(std::uint8_t(wanted[0]), std::uint8_t(wanted[1]), std::uint8_t(wanted[2]));
+            to[x] = index;
+            const std::array<int, 3> chosen{table[index].r, table[index].g, table[index].b};
+            for (int k = 0; k < 3; ++k) {
+                const int error = wanted[k] - chosen[k];
+                current[std::size_t(x) + 2][k] += 7 * error;
+                below[std::size_t(x)][k] += 3 * error;
+                below[std::size_t(x) + 1][k] += 5 * error;
+                below[std::size_t(x) + 2][k] += 1 * error;
+            }
+        }
+        if (progress) progress->addProgress(1);
+    }
+}
+
+}  // namespace
+
+Bitmap reduceColors(const Bitmap& source, int maxColors, Dither dither, ProgressUi* progress)
 {
     if (maxColors < 1 || maxColors > kMaxColorTableEntries)
         throw std::invalid_argument("reduceColors: the colour count must lie in 1..256");
@@ -28,19 +101,11 @@ Bitmap reduceColors(const Bitmap& source, int maxColors, Dither, ProgressUi* pro
     Bitmap result(input.width(), input.height(), PixelFormat::pf8);
     result.setColorTable(table);
     if (table.empty()) return result;
-    std::unordered_map<std::uint32_t, std::uint8_t> nearest;
-    for (int y = 0; y < input.height(); ++y) {
-        const std::uint8_t* from = input.scanLine(y);
-        std::uint8_t* to = result.scanLine(y);
-        for (int x = 0; x < input.width(); ++x) {
-            const pixel::Rgba c = pixel::readPixel(from, x, input.format(), input.colorTable());
-            const std::uint32_t key = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-            auto [it, inserted] = nearest.try_emplace(key, std::uint8_t(0));
-            if (inserted) it->second = static_cast<std::uint8_t>(nearestPaletteIndex(table, c.r, c.g, c.b));
-            to[x] = it->second;
-        }
-        if (progress) progress->addProgress(1);
-    }
+    NearestCache nearest(result.colorTable());
+    if (dither == Dither::FloydSteinberg)
+        mapFloydSteinberg(input, result, nearest, progress);
+    else
+        mapNearest(input, result, nearest, progress);
     return result;
 }
 

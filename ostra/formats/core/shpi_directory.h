@@ -3,6 +3,8 @@
 // chain step is checked against the image.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@ namespace ostra {
 
 // The entry count at byte 8; 0 for an image too short to hold it.
 std::uint32_t Ostra_FshEntryCount(std::span<const std::uint8_t> image);
+
+// The entry count of the SHPI image in the file at path, plain or packed as a
+// whole (LZSS or HUFF, unpacked through the bounded unpackers, complete streams
+// only). Nothing for a file that cannot be read or is no SHPI image; callers
+// check for a missing file first.
+std::optional<std::uint32_t> shpiEntryCountAt(const std::filesystem::path& path);
 
 // The 4-byte name of entry index (from 0), zero bytes kept; "" when the directory
 // record lies outside the image.
