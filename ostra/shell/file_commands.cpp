@@ -164,6 +164,12 @@ ImageWindow* FileCommands::CreateNewImage(int width, int height, bool paste)
 {
     platform::Prompter& prompter = *main_.services().prompter;
     if (!paste && !runGuarded(prompter, [&] { checkedImageSize(width, height, 24); })) return nullptr;
+    if (paste) {
+        // A clipboard without a picture, or with one beyond the cap, makes no window.
+        platform::ClipboardPort* clipboard = main_.services().clipboard;
+        const std::optional<QImage> copied = clipboard ? clipboard->image() : std::nullopt;
+        if (!copied || copied->isNull()) return nullptr;
+    }
     ImageWindow* window = main_.createImageWindow();
     window->Tag = 8;
     window->NeverSaved = true;

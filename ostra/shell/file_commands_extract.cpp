@@ -7,6 +7,7 @@
 #include "ostra/formats/core/in_file.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/replace_file.h"
+#include "ostra/formats/core/unpack_whole.h"
 #include "ostra/shell/file_commands.h"
 #include "ostra/shell/file_probe.h"
 #include "ostra/shell/jam/jam_library.h"
@@ -15,20 +16,6 @@
 #include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {
-
-namespace {
-
-using Unpacker = UnpackResult (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>);
-
-// Exactly the declared size of a complete stream; nothing for a broken one.
-std::optional<Block> unpackWhole(const Block& packed, Unpacker unpack)
-{
-    Block out(unpack(packed, {}).declaredSize);
-    if (!unpack(packed, out).complete) return std::nullopt;
-    return out;
-}
-
-}  // namespace
 
 QString extractFilter(const QString& extension)
 {

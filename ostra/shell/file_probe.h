@@ -1,5 +1,5 @@
 #pragma once
-// The node pick's questions, answered by the file layer on one file.
+// The node pick's questions, answered by the file layer on the open file.
 
 #include <QString>
 #include <filesystem>

@@ -9,11 +9,31 @@
 
 namespace ostra::shell {
 
+namespace {
+
+const char* stageName(OstraIoError::Stage stage)
+{
+    switch (stage) {
+    case OstraIoError::Stage::Open: return "Open";
+    case OstraIoError::Stage::Seek: return "Seek";
+    case OstraIoError::Stage::Read: return "Read";
+    case OstraIoError::Stage::Write: return "Write";
+    }
+    return "";
+}
+
+}  // namespace
+
 bool runGuarded(platform::Prompter& prompter, const std::function<void()>& fn)
 {
     try {
         fn();
         return true;
+    } catch (const OstraIoError& e) {
+        // Which step failed on which file, then the system's own text.
+        prompter.error(QStringLiteral("%1 %2: %3")
+                           .arg(QString::fromLatin1(stageName(e.stage)), QString::fromLocal8Bit(e.path.c_str()),
+                                QString::fromLocal8Bit(e.what())));
     } catch (const std::exception& e) {
         prompter.error(QString::fromLocal8Bit(e.what()));
     } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 // No exception crosses the event loop: a command that throws ends with an error
-// box holding the exception's text.
+// box holding the exception's text; a file error also names its step and file.
 
 #include <QString>
 #include <functional>

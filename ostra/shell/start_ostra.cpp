@@ -41,7 +41,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
-    forms.tools = std::make_unique<WorkbenchTools>(main);
+    forms.tools = std::make_unique<WorkbenchTools>(main, *forms.saveOptions);
     forms.commands = new EditorCommands(main, *forms.fileCommands, forms.tools.get());
     installImportTools(*forms.mainWindow);
     forms.mainWindow->show();

@@ -104,7 +104,6 @@ private:
     QLineEdit* addPathBox(int n, QPoint at, bool shown);
     void load();
     void restoreHovers();
-    void filterNameKey(QKeyEvent* event);
     void showTextureRow(bool texture);
 
     // Paths

@@ -7,23 +7,13 @@
 #include "ostra/formats/core/in_file.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/shpi_directory.h"
+#include "ostra/formats/core/unpack_whole.h"
 
 namespace ostra {
 
 namespace {
 
 constexpr std::size_t kShpiHeaderBytes = 16;
-
-using Unpacker = UnpackResult (*)(std::span<const std::uint8_t>, std::span<std::uint8_t>);
-
-std::optional<Block> unpackWhole(std::span<const std::uint8_t> packed, Unpacker unpack)
-{
-    const std::size_t declared = unpack(packed, {}).declaredSize;
-    if (declared < kShpiHeaderBytes) return std::nullopt;
-    Block image(declared);
-    if (!unpack(packed, image).complete) return std::nullopt;
-    return image;
-}
 
 }  // namespace
 

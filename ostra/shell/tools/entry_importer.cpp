@@ -62,62 +62,9 @@ Block unpackWhole(const Block& packed, bool& complete)
     return out;
 }
 
-struct SourcePicture {
-    Bitmap bitmap;
-    bool alpha = false;
-};
-
 bool hasWordsOrAlpha(const Bitmap& b)
 {
     return b.format() == PixelFormat::pf15 || b.format() == PixelFormat::pf16 || b.format() == PixelFormat::pf32;
-}
-
-std::optional<SourcePicture> readSource(const QString& path, int kind, MessageSink& sink,
-                                        std::array<std::uint8_t, 256>& alphaTable)
-{
-    const std::filesystem::path native = nativePath(path);
-    const auto whole = [&] { return Ostra_ReadBlock(native, 0, QFileInfo(path).size()); };
-    switch (kind) {
-    case 2:
-    case 4:
-    case 7: {
-        TSHPIData data(sink);
-        if (!data.LoadFromShpiFile(native, 0, 0, 1)) return std::nullopt;
-        return SourcePicture{data.picture(), isOneOf(data.DIBType & 0x7F, {120, 125, 126})};
-    }
-    case 8: {
-        Bitmap b = loadBmp(whole());
-        const bool alpha = hasWordsOrAlpha(b);
-        return SourcePicture{std::move(b), alpha};
-    }
-    case 9: return SourcePicture{readJpeg(whole()).bitmap, false};
-    case 10: return SourcePicture{readGif(whole()).bitmap, false};
-    case 12: {
-        TPngImage png;
-        png.Convert32Bmp = true;
-        if (!png.LoadFromPngFile(native, sink)) return std::nullopt;
-        if (png.HasAlpha) alphaTable = png.AlphaTable;
-        return SourcePicture{png.bitmap(), png.HasAlpha};
-    }
-    case 13: {
-        TPCXBitmap pcx;
-        if (!pcx.LoadFromFile(native, sink)) return std::nullopt;
-        return SourcePicture{pcx.bitmap(), false};
-    }
-    case 18: {
-        TPSDGraphic psd;
-        if (!psd.LoadFromFileTested(native, sink)) return std::nullopt;
-        const bool alpha = hasWordsOrAlpha(psd.bitmap());
-        return SourcePicture{psd.bitmap(), alpha};
-    }
-    default: break;
-    }
-    if (kind == -1 && QFileInfo(path).suffix().toUpper().contains("TGA")) {
-        TTGAImage tga;
-        tga.LoadFromFile(native);
-        return SourcePicture{tga.bitmap(), tga.BitsPerPixel == 32};
-    }
-    return std::nullopt;
 }
 
 int bitsOf(PixelFormat format)
@@ -179,6 +126,54 @@ void convertForType(Bitmap& a, int type, PixelFormat entryFormat)
 WriterPlatform profileWriterPlatform()
 {
     return WriterPlatform{!platform::currentPlatformProfile().windowsVersion.ntFamily};
+}
+
+std::optional<SourcePicture> readImportPicture(const QString& path, int kind, MessageSink& sink,
+                                               std::array<std::uint8_t, 256>& alphaTable)
+{
+    const std::filesystem::path native = nativePath(path);
+    const auto whole = [&] { return Ostra_ReadBlock(native, 0, QFileInfo(path).size()); };
+    switch (kind) {
+    case 2:
+    case 4:
+    case 7: {
+        TSHPIData data(sink);
+        if (!data.LoadFromShpiFile(native, 0, 0, 1)) return std::nullopt;
+        return SourcePicture{data.picture(), isOneOf(data.DIBType & 0x7F, {120, 125, 126})};
+    }
+    case 8: {
+        Bitmap b = loadBmp(whole());
+        const bool alpha = hasWordsOrAlpha(b);
+        return SourcePicture{std::move(b), alpha};
+    }
+    case 9: return SourcePicture{readJpeg(whole()).bitmap, false};
+    case 10: return SourcePicture{readGif(whole()).bitmap, false};
+    case 12: {
+        TPngImage png;
+        png.Convert32Bmp = true;
+        if (!png.LoadFromPngFile(native, sink)) return std::nullopt;
+        if (png.HasAlpha) alphaTable = png.AlphaTable;
+        return SourcePicture{png.bitmap(), png.HasAlpha};
+    }
+    case 13: {
+        TPCXBitmap pcx;
+        if (!pcx.LoadFromFile(native, sink)) return std::nullopt;
+        return SourcePicture{pcx.bitmap(), false};
+    }
+    case 18: {
+        TPSDGraphic psd;
+        if (!psd.LoadFromFileTested(native, sink)) return std::nullopt;
+        const bool alpha = hasWordsOrAlpha(psd.bitmap());
+        return SourcePicture{psd.bitmap(), alpha};
+    }
+    default: break;
+    }
+    if (kind == -1 && QFileInfo(path).suffix().toUpper().contains("TGA")) {
+        TTGAImage tga;
+        tga.LoadFromFile(native);
+        return SourcePicture{tga.bitmap(), tga.BitsPerPixel == 32};
+    }
+    return std::nullopt;
 }
 
 EntryImporter::EntryImporter(Environment environment) : env_(std::move(environment)) {}
@@ -315,7 +310,7 @@ bool EntryImporter::refuseNotFitting()
 bool EntryImporter::writeBlocks(const QString& source, std::array<std::uint8_t, 256>& alphaTable)
 {
     const std::optional<SourcePicture> read =
-        readSource(source, guardedFileKind(env_.prompter, source, 0), env_.sink, alphaTable);
+        readImportPicture(source, guardedFileKind(env_.prompter, source, 0), env_.sink, alphaTable);
     if (!read || read->bitmap.isEmpty()) return false;
     Bitmap a = scaleNearest(read->bitmap, info_.width, info_.height);
     convertForType(a, info_.type & 0x7F, info_.format);

@@ -48,6 +48,18 @@ inline constexpr const char* kNoGraphicTargetText =
     "A valid graphic file is open but no graphic target has been selected. Click in the left list to display a "
     "graphic target, then try again.";
 
+// A picture file as the import reads it, and whether its pixels carry alpha.
+struct SourcePicture {
+    Bitmap bitmap;
+    bool alpha = false;
+};
+
+// By the file's kind: SHPI files (entry 1), BMP, JPEG, GIF, PNG (its opacity table into
+// alphaTable when it has alpha), PCX, PSD, and unrecognised files named *.tga. Nothing
+// for other kinds (DDS among them) or when a reader refused.
+std::optional<SourcePicture> readImportPicture(const QString& path, int kind, MessageSink& sink,
+                                               std::array<std::uint8_t, 256>& alphaTable);
+
 // How the entry writer pads, by the platform in force.
 WriterPlatform profileWriterPlatform();
 

@@ -44,6 +44,7 @@ void ImportWizardController::show()
     tarPath.clear();
     fshPath.clear();
     importPath.clear();
+    previewEnabled = false;
     tarFiles.clear();
     shpiFiles.clear();
     removeTarEnabled = removeShpiEnabled = false;
@@ -98,6 +99,10 @@ void ImportWizardController::next()
         if (importPath.isEmpty()) return plain("Please Select a File to Import.");
         lastImportWritten = false;
         runJob([&] { lastImportWritten = importer_.importFile(importPath, alphaTable); });
+        // An archive written again is listed again, as after any archive write.
+        if (lastImportWritten && importer_.archiveSpan() && env_.reopen &&
+            env_.state.targetFileName == env_.state.currentFileName)
+            env_.reopen(env_.state.targetFileName);
         return finish();
     case Page::Finished: return;
     }

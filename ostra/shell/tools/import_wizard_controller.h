@@ -79,6 +79,7 @@ public:
     bool removeShpiEnabled = false;
 
     QString importPath;
+    bool previewEnabled = false;
     bool lastImportWritten = false;
     QString targetText = "Error Loading";
     QString sizeText = "Please Press Cancel";

@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/fit_image_to_box.h"
@@ -105,7 +106,11 @@ void TImpWizard::build()
     importLayout->addWidget(browse, 3, 1);
     batch_ = button(QStringLiteral("Batch"), import);
     importLayout->addWidget(batch_, 3, 2);
+    importLayout->addWidget(new QLabel(QStringLiteral("Preview how your Bitmap will appear.")), 4, 0, 1, 3);
+    preview_ = button(QStringLiteral("Preview ..."), import);
+    importLayout->addWidget(preview_, 5, 0);
     connect(browse, &QPushButton::clicked, this, &TImpWizard::browseImport);
+    connect(preview_, &QPushButton::clicked, this, &TImpWizard::previewImport);
     connect(batch_, &QPushButton::clicked, this, [this] {
         if (openBatch) openBatch(targetFile_);
         act([&] { controller_.batchClosed(); });
@@ -124,23 +129,18 @@ void TImpWizard::build()
     tarLayout->addWidget(useBigf_, 2, 0);
     tarLayout->addWidget(useCofb_, 2, 1);
     tarLayout->addWidget(new QLabel(QStringLiteral("Build a list of files to add to the TAR.")), 3, 0, 1, 3);
-    tarList_ = new QListWidget;
-    tarLayout->addWidget(tarList_, 4, 0, 2, 1);
-    auto* tarAdd = button(QStringLiteral("Add ..."), tar);
-    removeTar_ = button(QStringLiteral("Remove"), tar);
-    tarLayout->addWidget(tarAdd, 4, 1);
-    tarLayout->addWidget(removeTar_, 5, 1);
+    QPushButton* tarAdd = nullptr;
+    addListSection(tarLayout, tarList_, tarAdd, removeTar_);
     connect(tarEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!syncing_) act([&] { controller_.setTarPath(t); });
     });
     connect(useCofb_, &QRadioButton::toggled, this, [this](bool on) { controller_.useCofb = on; });
     connect(tarBrowse, &QPushButton::clicked, this, [this] {
-        const auto chosen = prompter_.openFile(request(QStringLiteral("Open Target File"), kAllFiles));
-        if (chosen.accepted && !chosen.files.isEmpty()) tarEdit_->setText(chosen.files.first());
+        if (const QStringList chosen = chooseFiles(false); !chosen.isEmpty()) tarEdit_->setText(chosen.first());
     });
     connect(tarAdd, &QPushButton::clicked, this, [this] {
-        const auto chosen = prompter_.openFile(request(QStringLiteral("Open Source File"), kAllFiles, true));
-        if (chosen.accepted) act([&] { controller_.addTarFiles(chosen.files); });
+        const QStringList chosen = chooseFiles(true);
+        act([&] { controller_.addTarFiles(chosen); });
     });
     connect(removeTar_, &QPushButton::clicked, this, [this] { act([&] { controller_.removeTarFile(tarList_->currentRow()); }); });
 
@@ -160,22 +160,17 @@ void TImpWizard::build()
     lzss_ = new QCheckBox(QStringLiteral("Use LZ Compression"));
     fshLayout->addWidget(lzss_, 2, 2);
     fshLayout->addWidget(new QLabel(QStringLiteral("Select other FSH files to add.")), 3, 0, 1, 3);
-    shpiList_ = new QListWidget;
-    fshLayout->addWidget(shpiList_, 4, 0, 2, 1);
-    auto* shpiAdd = button(QStringLiteral("Add ..."), fsh);
-    removeShpi_ = button(QStringLiteral("Remove"), fsh);
-    fshLayout->addWidget(shpiAdd, 4, 1);
-    fshLayout->addWidget(removeShpi_, 5, 1);
+    QPushButton* shpiAdd = nullptr;
+    addListSection(fshLayout, shpiList_, shpiAdd, removeShpi_);
     connect(fshEdit_, &QLineEdit::textEdited, this, [this](const QString& t) { controller_.fshPath = t; });
     connect(type_, &QComboBox::currentTextChanged, this, [this](const QString& t) { controller_.shpiType = t; });
     connect(lzss_, &QCheckBox::toggled, this, [this](bool on) { controller_.lzss = on; });
     connect(fshBrowse, &QPushButton::clicked, this, [this] {
-        const auto chosen = prompter_.openFile(request(QStringLiteral("Open Target File"), kAllFiles));
-        if (chosen.accepted && !chosen.files.isEmpty()) act([&] { controller_.fshPath = chosen.files.first(); });
+        if (const QStringList chosen = chooseFiles(false); !chosen.isEmpty()) act([&] { controller_.fshPath = chosen.first(); });
     });
     connect(shpiAdd, &QPushButton::clicked, this, [this] {
-        const auto chosen = prompter_.openFile(request(QStringLiteral("Open Source File"), kAllFiles, true));
-        if (chosen.accepted) act([&] { controller_.addShpiFiles(chosen.files); });
+        const QStringList chosen = chooseFiles(true);
+        act([&] { controller_.addShpiFiles(chosen); });
     });
     connect(removeShpi_, &QPushButton::clicked, this,
             [this] { act([&] { controller_.removeShpiFile(shpiList_->currentRow()); }); });
@@ -205,6 +200,23 @@ void TImpWizard::build()
     connect(back_, &QPushButton::clicked, this, [this] { act([&] { controller_.back(); }); });
     connect(next_, &QPushButton::clicked, this, [this] { act([&] { controller_.next(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TImpWizard::addListSection(QGridLayout* layout, QListWidget*& list, QPushButton*& add, QPushButton*& remove)
+{
+    list = new QListWidget;
+    add = button(QStringLiteral("Add ..."), this);
+    remove = button(QStringLiteral("Remove"), this);
+    layout->addWidget(list, 4, 0, 2, 1);
+    layout->addWidget(add, 4, 1);
+    layout->addWidget(remove, 5, 1);
+}
+
+QStringList TImpWizard::chooseFiles(bool sources)
+{
+    const auto chosen = prompter_.openFile(
+        request(sources ? QStringLiteral("Open Source File") : QStringLiteral("Open Target File"), kAllFiles, sources));
+    return chosen.accepted ? chosen.files : QStringList{};
 }
 
 void TImpWizard::act(const std::function<void()>& step)
@@ -244,6 +256,7 @@ void TImpWizard::sync()
     panel10_->setText(c.sizeText);
     importEdit_->setText(c.importPath);
     batch_->setEnabled(c.batchEnabled);
+    preview_->setEnabled(c.previewEnabled);
     tarEdit_->setText(c.tarPath);
     useBigf_->setEnabled(c.formatsEnabled);
     useCofb_->setEnabled(c.formatsEnabled);
@@ -274,11 +287,36 @@ void TImpWizard::browseImport()
         static constexpr int kImportable[] = {2, 4, 7, 8, 9, 10, 12, 13, 18, 19};
         const bool accepted = std::find(std::begin(kImportable), std::end(kImportable), kind) != std::end(kImportable) ||
                               QFileInfo(path).suffix().toUpper().contains("TGA");
-        if (accepted) controller_.importPath = path;
+        if (accepted) {
+            controller_.importPath = path;
+            controller_.previewEnabled = true;
+        }
         else prompter_.message(QStringLiteral("The file type you are attempting to\radd is not recognized."), {},
                                platform::MessageIcon::None, platform::MessageButtons::Ok);
     });
     sync();
+}
+
+void TImpWizard::previewImport()
+{
+    std::optional<SourcePicture> picture;
+    PrompterSink sink(prompter_);
+    runGuarded(prompter_, [&] {
+        std::array<std::uint8_t, 256> alpha;
+        alpha.fill(255);
+        const QString path = controller_.importPath;
+        picture = readImportPicture(path, guardedFileKind(prompter_, path, 0), sink, alpha);
+    });
+    const QSize size = frontPicture_.isNull() ? QSize(100, 100) : frontPicture_.size();
+    QDialog form(this, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    form.setWindowTitle(QStringLiteral("Import Preview"));
+    form.setFixedSize(size + QSize(1, 1));
+    auto* image = new QLabel(&form);
+    image->setScaledContents(true);
+    image->setGeometry(QRect(QPoint(0, 0), size));
+    if (picture && !picture->bitmap.isEmpty())
+        image->setPixmap(QPixmap::fromImage(qimageView(picture->bitmap).copy()));
+    form.exec();
 }
 
 void TImpWizard::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +40,8 @@ public:
     // once the page has a target.
     void setFrontPicture(const Bitmap& picture);
     QLabel* previewImage() const { return image9_; }
+    // BtnPreviewClick: the chosen file in a modal "Import Preview" form.
+    void previewImport();
 
     // Opens the "Batch Import" dialog for a target file; set by the opener.
     std::function<void(const QString& target)> openBatch;
@@ -51,6 +54,10 @@ private:
     void build();
     void sync();
     void act(const std::function<void()>& step);
+    // A list with its Add and Remove buttons, rows 4 and 5 of a page.
+    void addListSection(QGridLayout* layout, QListWidget*& list, QPushButton*& add, QPushButton*& remove);
+    // TargetOpen (one file) or SourceOpen (several); empty when cancelled.
+    QStringList chooseFiles(bool sources);
 
     ImportWizardController controller_;
     platform::Prompter& prompter_;
@@ -69,6 +76,7 @@ private:
     QLabel* panel10_ = nullptr;
     QLineEdit* importEdit_ = nullptr;
     QPushButton* batch_ = nullptr;
+    QPushButton* preview_ = nullptr;
     QLineEdit* tarEdit_ = nullptr;
     QRadioButton* useBigf_ = nullptr;
     QRadioButton* useCofb_ = nullptr;

@@ -253,7 +253,10 @@ void TfrmPalEd::savePaletteToFileClick()
     const auto chosen = prompter_.saveFile(request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     runGuarded(prompter_, [&] {
-        if (chosen.filterIndex == 2) presetPaletteFileHeader(*header_);
+        if (chosen.filterIndex == 2) {
+            presetPaletteFileHeader(*header_);
+            if (askPaletteFileHeader && !askPaletteFileHeader(*header_)) return;
+        }
         savePaletteFile(*sink_, prompter_, chosen.files.first(), chosen.filterIndex, model_, *header_);
     });
 }

@@ -54,6 +54,9 @@ public:
     // What the palette file buttons need: the readers' messages, the header copy that
     // an SHPI palette file is built from, and whether the entry keeps 4-bit indices.
     void setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry);
+    // The "SHPI Properties" dialog over the preset header copy of a palette file; false on
+    // Cancel, which writes nothing.
+    std::function<bool(ShpiHeaderCopy&)> askPaletteFileHeader;
     void importPaletteClick();
     void savePaletteToFileClick();
 

@@ -12,7 +12,9 @@
 #include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/file_probe.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/fsh_save_dialog_model.h"
 #include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/save_context.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_tree.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
@@ -107,7 +109,7 @@ bool loadTargetEntry(TOstraParent& main, const ImageWindow& window, MessageSink&
     return true;
 }
 
-void openPaletteWorkbench(TOstraParent& main)
+void openPaletteWorkbench(TOstraParent& main, SaveOptionsPrompter& saveOptions)
 {
     auto& prompter = *main.services().prompter;
     PrompterSink sink(prompter);
@@ -130,6 +132,12 @@ void openPaletteWorkbench(TOstraParent& main)
     workbench.showEntry(data.picture(), palette);
     const int lowType = data.DIBType & 0x7F;
     workbench.setFileContext(sink, main.state().shpiHeader, lowType == 0x40 || lowType == 0x7A);
+    workbench.askPaletteFileHeader = [&](ShpiHeaderCopy& header) {
+        FshSaveDialogModel dialog(header, main.win9xPlatform());
+        dialog.setFormatGroupEnabled(false);
+        dialog.setCompressionEnabled(false);
+        return saveOptions.askFsh(dialog);
+    };
     platform::PosixFileAttributes attributes;
     workbench.onSavePalette = [&](const PaletteWorkbenchModel& model) {
         runGuarded(prompter, [&] {
@@ -187,7 +195,7 @@ void WorkbenchTools::importWizard()
 
 void WorkbenchTools::trueColourWorkbench(ImageWindow& window) { openTrueColorWorkbench(main_, window); }
 
-void WorkbenchTools::paletteWorkbench() { openPaletteWorkbench(main_); }
+void WorkbenchTools::paletteWorkbench() { openPaletteWorkbench(main_, saveOptions_); }
 
 void WorkbenchTools::transparencyWorkbench(ImageWindow& window)
 {

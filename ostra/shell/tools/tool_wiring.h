@@ -7,13 +7,15 @@
 namespace ostra::shell {
 
 class TOstraParent;
+class SaveOptionsPrompter;
 
 // The batch importer's list file goes at exit once the importer no longer runs.
 void installImportTools(TOstraParent& mainWindow);
 
 class WorkbenchTools : public ToolsHost {
 public:
-    explicit WorkbenchTools(TOstraParent& mainWindow) : main_(mainWindow) {}
+    WorkbenchTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptions)
+        : main_(mainWindow), saveOptions_(saveOptions) {}
     void importWizard() override;
     void trueColourWorkbench(ImageWindow& window) override;
     void paletteWorkbench() override;
@@ -22,6 +24,7 @@ public:
 
 private:
     TOstraParent& main_;
+    SaveOptionsPrompter& saveOptions_;
 };
 
 }  // namespace ostra::shell

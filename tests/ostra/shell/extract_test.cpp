@@ -12,6 +12,7 @@
 #include "ostra/formats/support/huff_test_encoder.h"
 #include "saving_support.h"
 #include "support/test_files.h"
+#include "tools/id2000_standin/jam_format.h"
 
 namespace savetest {
 namespace {
@@ -126,6 +127,41 @@ TEST_F(ExtractTest, PackedEntriesAreUnpackedOnRequest)
     commands->extract();
     EXPECT_TRUE(QFile::exists(target("x.fsh")));
     EXPECT_FALSE(QFile::exists(target("x.unpacked")));
+}
+
+TEST_F(ExtractTest, EntriesOfANestedArchive)
+{
+    const Bytes inner(23, 0x77);
+    const Bytes nested = archiveOf({{"inner.bin", inner}}, false);
+    open(archiveOf({{"x.viv", nested}}, false), "n.big");
+    select("x.viv");
+    harness.main().pickNode(Qt::LeftButton, QPoint());
+    select("inner.bin");
+    harness.prompter.scriptFiles({true, {target("inner.bin")}, 1});
+    commands->extract();
+    EXPECT_EQ(testsupport::readFile(target("inner.bin")), bytesOf(inner));
+}
+
+TEST_F(ExtractTest, JamEntriesGoIntoTheChosenFolderUnderACleanedName)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ID2000_STANDIN_PATH), harness.programFolder() + "/ID2000.dll"));
+    const Bytes data(19, 0x33);
+    QDir().mkpath(target("chosen"));
+    open(jamtoy::build({{0, "zfolder", {}}, {1, "..\\..\\evil.bmp", data}}), "game.jam");
+    ASSERT_EQ(harness.main().state().currentFileKind, 200);
+
+    QTreeWidgetItem* folder = harness.main().tree()->topLevelItem(0);
+    harness.main().tree()->setCurrentItem(folder);
+    harness.prompter.scriptFiles({true, {target("chosen/folder.bin")}, 1});
+    commands->extract();
+    EXPECT_EQ(harness.prompter.messageTexts().last(), ostra::shell::kNothingToExtract);
+
+    harness.main().tree()->setCurrentItem(folder->child(0));
+    harness.prompter.scriptFiles({true, {target("chosen/picked.bmp")}, 1});
+    commands->extract();
+    EXPECT_EQ(testsupport::readFile(target("chosen/evil.bmp")), bytesOf(data));
+    EXPECT_FALSE(QFile::exists(harness.root_ + "/evil.bmp"));
+    EXPECT_FALSE(QFile::exists(target("evil.bmp")));
 }
 
 TEST_F(ExtractTest, NoNodeAndEntriesPastTheEnd)

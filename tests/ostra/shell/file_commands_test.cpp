@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPainter>
 
 #include "ostra/formats/random_bitmap.h"
@@ -86,6 +87,14 @@ TEST(OpenDialogFilter, VerbatimWithAndWithoutTheJamLibrary)
     const QString jam = openDialogFilter(true);
     EXPECT_TRUE(jam.contains("*.DDS;*.JAM|Shape Files"));
     EXPECT_TRUE(jam.endsWith("*.DDS|NBA Drive JAM Files (*.JAM)|*.JAM|All Files (*.*)|*.*"));
+}
+
+TEST_F(FileCommandsTest, TheSaveAsDropDownOffersTheTenTypes)
+{
+    QStringList captions;
+    for (QAction* item : harness.main().saveAsMenu()->actions()) captions << item->text();
+    EXPECT_EQ(captions, (QStringList{"Save as &BMP", "Save as &FSH", "Save as &GIF", "Save as &JPG", "Save as PC&X",
+                                     "Save as &WMF", "Save as &EMF", "Save as &TIFF", "Save as &ICO", "Save as &PNG"}));
 }
 
 TEST_F(FileCommandsTest, OpenAsksWithTheJamFilterWhenTheLibraryIsThere)
@@ -299,12 +308,34 @@ TEST_F(FileCommandsTest, NewImageWindowsAndRefusedSizes)
     harness.main().mdiArea()->setActiveSubWindow(w->subWindow());
     commands->newImage();
     EXPECT_EQ(asked, QSize(320, 200));
+    harness.main().settings().spawnToActive = false;
+    commands->newImage();
+    EXPECT_EQ(asked, QSize(256, 256));
 
     const auto windows = harness.main().mdiArea()->subWindowList().size();
     EXPECT_EQ(commands->CreateNewImage(0, 10, false), nullptr);
     EXPECT_EQ(commands->CreateNewImage(40000, 10, false), nullptr);
     EXPECT_EQ(harness.main().mdiArea()->subWindowList().size(), windows);
     EXPECT_EQ(harness.prompter.messageTexts().size(), 2);
+}
+
+TEST_F(FileCommandsTest, PasteAsNewImageTakesTheClipboardPicturesSize)
+{
+    QImage copied(40, 30, QImage::Format_RGB32);
+    copied.fill(qRgb(10, 20, 30));
+    harness.clipboard.setImage(copied);
+    ImageWindow* w = commands->CreateNewImage(1, 1, true);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->image().picture().width(), 40);
+    EXPECT_EQ(w->image().picture().height(), 30);
+    EXPECT_EQ(w->image().picture().format(), PixelFormat::pf24);
+    EXPECT_TRUE(w->NeverSaved);
+
+    // Without a clipboard picture no window is left behind.
+    harness.clipboard.picture = QImage();
+    const auto windows = harness.main().mdiArea()->subWindowList().size();
+    EXPECT_EQ(commands->CreateNewImage(1, 1, true), nullptr);
+    EXPECT_EQ(harness.main().mdiArea()->subWindowList().size(), windows);
 }
 
 TEST_F(FileCommandsTest, PrintGeometryAndTheCommand)

@@ -93,6 +93,7 @@ private slots:
         QVERIFY(finished);
         QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
 
+        QCOMPARE(w.tree()->topLevelItemCount(), 2);  // listed again, the same entries
         const auto items = ostra::Ostra_BigfToTree(big.toStdString());
         QCOMPARE(int(items.size()), 2);
         std::int64_t offset = 0, length = 0;
@@ -103,6 +104,80 @@ private slots:
         const std::uint8_t* pixel = data.picture().scanLine(8) + 3 * 4;  // off the card's border and diagonals
         QCOMPARE(int(pixel[2]), 255);
         QCOMPARE(int(pixel[1]), 0);
+    }
+
+    void browseTakesImportableKindsAndTgaNames()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ostra::PrompterSink sink(h.prompter);
+        TImpWizard wizard({h.prompter, sink, w.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &w);
+        struct Row {
+            QString name;
+            QByteArray bytes;
+            bool accepted;
+        };
+        const std::vector<Row> rows = {
+            {"a.png", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "PNG"), true},
+            {"a.bmp", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "BMP"), true},
+            {"a.fsh", demo::shpiImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.tga", demo::tgaImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.txt", "Plain text, no picture", false},  // a first byte without bits 1 and 3: not PCX
+        };
+        for (const Row& row : rows) {
+            const QString path = h.filesFolder() + "/" + row.name;
+            writeFile(path, row.bytes);
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {path};
+            h.prompter.scriptFiles(chosen);
+            wizard.controller().importPath.clear();
+            wizard.browseImport();
+            QCOMPARE(wizard.controller().importPath == path, row.accepted);
+        }
+        QCOMPARE(h.prompter.messageTexts(),
+                 QStringList{"The file type you are attempting to\radd is not recognized."});
+
+        wizard.controller().importPath = h.filesFolder() + "/a.png";
+        QString caption;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            caption = form->windowTitle();
+            const auto* image = form->findChild<QLabel*>();
+            shown = image && !image->pixmap().isNull();
+            form->reject();
+        });
+        wizard.previewImport();
+        QCOMPARE(caption, QStringLiteral("Import Preview"));
+        QVERIFY(shown);
+    }
+
+    void editTransparencySavesIntoTheImageWindow()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString png = h.filesFolder() + "/card.png";
+        writeFile(png, demo::encodedImage(demo::colourCard(8, 8, Qt::green, {}), "PNG"));
+        w.OpenGraphicFile(png);
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        window->image().IsDirty = false;
+        ostra::Bitmap edited;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->pick(3, 1);
+            bench->bar(3)->setValue(0);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            edited = bench->model().realImage();
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+        });
+        w.action("actColorsEditTransp")->trigger();
+        QVERIFY(window->image().IsDirty);
+        QVERIFY(!edited.isEmpty());
+        QVERIFY(window->image().picture() == edited);
     }
 
     void paletteWorkbenchMakesAColourTransparentAndSavesIt()

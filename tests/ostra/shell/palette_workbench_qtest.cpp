@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "ostra/shell/tools/palette_workbench_dialog.h"
+#include "ostra/formats/qt/prompter_sink.h"
 #include "platform/fakes/fake_prompter.h"
 
 using namespace ostra::shell;
@@ -49,6 +50,36 @@ private slots:
         form.reject();
         QVERIFY(saved);
         QCOMPARE(prompter.messageTexts(), QStringList{"Changes to palette not saved. Save now?"});
+    }
+
+    void shpiPaletteFileWaitsForThePropertiesDialog()
+    {
+        platform::FakePrompter prompter;
+        ostra::PrompterSink sink(prompter);
+        ShpiHeaderCopy header;
+        TfrmPalEd form(prompter);
+        form.showEntry(ostra::Bitmap(2, 2, ostra::PixelFormat::pf8), Palette256{});
+        form.setFileContext(sink, header, false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pal.fsh");
+        for (const bool ok : {false, true}) {
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {path};
+            chosen.filterIndex = 2;
+            prompter.scriptFiles(chosen);
+            int asked = 0;
+            int presetType = 0;
+            form.askPaletteFileHeader = [&](ShpiHeaderCopy& copy) -> bool {
+                ++asked;
+                presetType = copy.paletteHeader.blockType;
+                return ok;
+            };
+            form.savePaletteToFileClick();
+            QCOMPARE(asked, 1);
+            QCOMPARE(presetType, 0x2A);
+            QCOMPARE(QFileInfo(path).size(), ok ? qint64(1064) : qint64(0));
+        }
     }
 
     void customFillValueIsReadAndClamped()

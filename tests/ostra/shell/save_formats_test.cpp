@@ -101,7 +101,9 @@ TEST_F(SavingRoutines, FailedWritesKeepTheOldFileAndTheTag)
     SaveContext ctx = context();
     EXPECT_EQ(SaveAsBmp(window, target("missing/x.bmp"), ctx), SaveOutcome::Failed);
     EXPECT_EQ(window.Tag, 9);
-    EXPECT_EQ(harness.prompter.messageTexts().size(), 1);
+    ASSERT_EQ(harness.prompter.messageTexts().size(), 1);
+    // The file error names its step and file before the system's text.
+    EXPECT_TRUE(harness.prompter.messageTexts()[0].startsWith("Write " + target("missing/x.bmp") + ": "));
 
     const QString old = target("old.bmp");
     QFile file(old);

@@ -101,6 +101,19 @@ TEST(PixelOperations, DropShadow)
     EXPECT_FALSE(c32bppDIB().CreateDropShadow(1, kWhite));
 }
 
+TEST(PixelOperations, RenderDropShadowDrawsTheShadowUnchangedOnAHost)
+{
+    c32bppDIB s;
+    fillSurface(s, 3, 2, {{0, 0, 0, 0}, {0, 0, 0, 60}, {0, 0, 0, 255}, {0, 0, 0, 120}, {0, 0, 0, 0}, {0, 0, 0, 200}});
+    const auto shadow = s.CreateDropShadow(1, kRed);
+    ASSERT_TRUE(shadow);
+    c32bppDIB host;
+    fillSurface(host, 5, 4, std::vector<Bgra>(20, Bgra{0, 0, 0, 0}));
+    ASSERT_TRUE(s.RenderDropShadow_JIT(nullptr, 0, 0, 1, kRed, 100, 0, &host));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(pixelAt(host, x, y), pixelAt(*shadow, x, y)) << x << "," << y;
+}
+
 TEST(PixelOperations, TrimImage)
 {
     std::vector<Bgra> pixels(100, Bgra{0, 0, 0, 0});
