@@ -82,16 +82,6 @@ bool loadEntry(platform::Prompter& prompter, const SelectedEntry& entry, TSHPIDa
     return false;
 }
 
-// windowShowsTargetEntry(): the front window shows the selected entry of the target file.
-bool windowShowsTargetEntry(TOstraParent& main, const ImageWindow& window, const TSHPIData& entry)
-{
-    static constexpr int kEntryTags[] = {2, 3, 4, 6, 7, 11};
-    const Bitmap& shown = window.image().picture();
-    return std::find(std::begin(kEntryTags), std::end(kEntryTags), window.Tag) != std::end(kEntryTags) &&
-           window.FilePath == main.state().targetFileName && shown.width() == entry.picture().width() &&
-           shown.height() == entry.picture().height();
-}
-
 // Loads the selected entry for the true-colour workbench; false after a message.
 bool loadTargetEntry(TOstraParent& main, const ImageWindow& window, MessageSink& sink, TSHPIData& data)
 {
@@ -171,6 +161,15 @@ void openTrueColorWorkbench(TOstraParent& main, ImageWindow& window)
 }
 
 }  // namespace
+
+bool windowShowsTargetEntry(TOstraParent& main, const ImageWindow& window, const TSHPIData& entry)
+{
+    static constexpr int kEntryTags[] = {2, 3, 4, 6, 7, 11};
+    const Bitmap& shown = window.image().picture();
+    return std::find(std::begin(kEntryTags), std::end(kEntryTags), window.Tag) != std::end(kEntryTags) &&
+           window.FilePath == main.state().targetFileName && shown.width() == entry.picture().width() &&
+           shown.height() == entry.picture().height();
+}
 
 void installImportTools(TOstraParent& mainWindow)
 {

@@ -4,10 +4,15 @@
 
 #include "ostra/shell/commands/tools_host.h"
 
+namespace ostra {
+class TSHPIData;
+}
+
 namespace ostra::shell {
 
 class TOstraParent;
 class SaveOptionsPrompter;
+class ImageWindow;
 
 // The batch importer's list file goes at exit once the importer no longer runs.
 void installImportTools(TOstraParent& mainWindow);
@@ -26,5 +31,9 @@ private:
     TOstraParent& main_;
     SaveOptionsPrompter& saveOptions_;
 };
+
+// The front image window shows the selected entry of the target file: its Tag is 2, 3, 4,
+// 6, 7 or 11, its FilePath is TargetFileName and its picture has the entry's size.
+bool windowShowsTargetEntry(TOstraParent& mainWindow, const ImageWindow& window, const TSHPIData& entry);
 
 }  // namespace ostra::shell
