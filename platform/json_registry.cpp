@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -81,6 +82,8 @@ void JsonRegistry::checkUsable() const
 
 void JsonRegistry::commit(const RegistryKey& changed)
 {
+    // The per-user folder may not exist before the editor first wrote its settings.
+    QDir().mkpath(QFileInfo(path_).absolutePath());
     FileReplacementError error;
     const QByteArray bytes = QJsonDocument(writeKey(changed)).toJson(QJsonDocument::Indented);
     if (!replaceFileContents(path_, bytes, &error))

@@ -69,6 +69,14 @@ TEST_F(JsonRegistryTest, RoundTripsThroughANewInstance)
     EXPECT_FALSE(reopened.keyExists("gone"));
 }
 
+TEST_F(JsonRegistryTest, TheFirstChangeCreatesTheFolder)
+{
+    const QString path = dir_.filePath("not yet/OstraClasses.json");
+    JsonRegistry registry(path);
+    registry.writeValue(".viv", "", "VIVfile");
+    EXPECT_EQ(JsonRegistry(path).readValue(".VIV", ""), "VIVfile");
+}
+
 TEST_F(JsonRegistryTest, ADamagedFileRefusesEveryCallAndStaysUntouched)
 {
     const QByteArray damaged[] = {"{not json", R"({"values": {"": 3}})", R"({"keys": {"a": {}, "A": {}}})",
