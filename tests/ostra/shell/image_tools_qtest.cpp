@@ -13,6 +13,7 @@
 #include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/color_picker.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
 #include "ostra/shell/toolbox.h"
 
@@ -241,6 +242,26 @@ private slots:
         h.saving.outcome = SaveOutcome::Written;
         QVERIFY(window->closeQuery());
         QCOMPARE(h.saving.calls, 1);
+    }
+
+    void saveAsInZoomModeNotesItBeforeTheDialog()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
+        window->image().SetTool(11);
+        releaseOnSurface(window, 10, 10);
+        QVERIFY(window->isZoomMode());
+        h.prompter.scriptFiles({false, {}, 1});
+        w.action("actFileSaveAs")->trigger();
+        QCOMPARE(h.prompter.messageTexts(), QStringList{ostra::shell::kCloseZoomEditorBeforeSaving});
+        QCOMPARE(h.prompter.calls().back().kind, platform::FakePrompter::Kind::SaveFile);
+
+        window->closeZoomEditor();
+        h.prompter.scriptFiles({false, {}, 1});
+        w.action("actFileSaveAs")->trigger();
+        QCOMPARE(h.prompter.messageTexts().size(), 1);
+        QVERIFY(h.prompter.allScriptsUsed());
     }
 
     void toolButtonsSetToolPageAndSurface_data()
