@@ -279,6 +279,7 @@ bool ReplacementFile::commit()
     if (::fsync(descriptor_) != 0) return fail(ReplacementFailure::Stage::Write, systemText(errno));
     if (!nameTemporary()) return false;
     if (testSettings().beforeRename) testSettings().beforeRename();
+    if (testSettings().failRename) return fail(ReplacementFailure::Stage::Commit, systemText(EPERM));
     if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0)
         return fail(ReplacementFailure::Stage::Commit, systemText(errno));
     committed_ = true;
@@ -331,6 +332,7 @@ bool ReplacementFile::commit()
     std::error_code error;
     if (targetMode_) fs::permissions(temporaryPath_, static_cast<fs::perms>(*targetMode_), error);
     if (testSettings().beforeRename) testSettings().beforeRename();
+    if (testSettings().failRename) return fail(ReplacementFailure::Stage::Commit, systemText(EPERM));
     fs::rename(temporaryPath_, target_, error);
     if (error) return fail(ReplacementFailure::Stage::Commit, error.message());
     committed_ = true;

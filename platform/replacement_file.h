@@ -74,6 +74,8 @@ struct ReplacementTestSettings {
     bool unnamedTemporaryFiles = true;
     std::function<void()> afterOpen;
     std::function<void()> beforeRename;
+    // The rename over the target fails as if the system refused it.
+    bool failRename = false;
 };
 
 class ScopedReplacementTestSettings {

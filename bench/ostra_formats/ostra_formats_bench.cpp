@@ -20,6 +20,7 @@
 #include "dxt_fsh_cases.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
+#include "archive_write_bench.h"
 #include "png_bench.h"
 
 namespace {
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
                 ->Unit(benchmark::kMillisecond);
     registerPngBenchmarks();
     registerDxtAndFshBenchmarks();
+    registerArchiveWriteBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -76,7 +76,6 @@ void TPaletteForm::SetLabels()
 void TPaletteForm::showEvent(QShowEvent* event)
 {
     SetLabels();
-    savedPalette_ = Palette;
     const Bitmap* picture = picture_();
     tableAtShow_ = picture ? std::optional(picture->colorTable()) : std::nullopt;
     QDialog::showEvent(event);
@@ -153,7 +152,10 @@ void TPaletteForm::okClick() { done(QDialog::Accepted); }
 
 void TPaletteForm::cancelClick()
 {
-    applyToPicture(savedPalette_);
+    // The picture gets back the very table it had: re-applying the palette through
+    // the palettizer would pad a shorter table to 256 entries and so change a
+    // picture that was left alone.
+    if (Bitmap* picture = picture_(); picture && tableAtShow_) picture->setColorTable(*tableAtShow_);
     done(QDialog::Rejected);
 }
 

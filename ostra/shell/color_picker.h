@@ -56,7 +56,6 @@ private:
     PictureAccess picture_;
     ColorChooser chooseColor_;
     MessageSink& sink_;
-    LogPalette savedPalette_;
     std::optional<ColorTable> tableAtShow_;
     QPoint lastClickPoint_;
     QWidget* colorPanel_ = nullptr;

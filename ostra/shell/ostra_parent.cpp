@@ -28,22 +28,20 @@
 
 namespace ostra::shell {
 
-namespace {
-void fillGrayPalette()
+void applyHint(QAction* action, const QString& hint)
+{
+    const qsizetype bar = hint.indexOf('|');
+    action->setToolTip(bar < 0 ? hint : hint.left(bar));
+    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void TOstraParent::fillGrayPalette()
 {
     auto& palette = coreGlobals().currentPalette;
     for (int i = 0; i < 256; ++i) {
         const auto v = static_cast<std::uint8_t>(i);
         palette[static_cast<std::size_t>(i)] = {v, v, v, v};
     }
-}
-}  // namespace
-
-void applyHint(QAction* action, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf('|');
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
 TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments, QWidget* parent)

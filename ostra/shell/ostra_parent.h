@@ -124,6 +124,8 @@ private:
     void writeSettings();
     void firstActivation();
     void openDroppedFile(const QString& path);
+    // The current palette as the grey ramp (entry i = i, i, i, i), at start and at every open.
+    static void fillGrayPalette();
 
     // Actions, menus and tool bars.
     void buildActions();

@@ -14,12 +14,12 @@
 #include "ostra/formats/core/replace_file.h"
 #include "ostra/formats/core/shpi_directory.h"
 #include "ostra/formats/qt/archive_tree.h"
+#include "ostra/shell/file_probe.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/jam/tree_text.h"
 #include "ostra/shell/ostra_parent.h"
-#include "ostra/shell/file_probe.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/shell_constants.h"
 
@@ -60,11 +60,7 @@ void TOstraParent::fillTree(QTreeWidgetItem* parent, const std::vector<ArchiveIt
 void TOstraParent::openUnguarded(const QString& path)
 {
     tree_->setSortMode(ShellTree::SortMode::Text);
-    auto& palette = coreGlobals().currentPalette;
-    for (int i = 0; i < 256; ++i) {
-        const auto v = static_cast<std::uint8_t>(i);
-        palette[static_cast<std::size_t>(i)] = {v, v, v, v};
-    }
+    fillGrayPalette();
     state_.shpiHeader = {};
     if (!path.contains('~')) {
         if (!state_.pakCopyPath.isEmpty() && QFile::exists(state_.pakCopyPath)) QFile::remove(state_.pakCopyPath);

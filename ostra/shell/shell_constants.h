@@ -61,4 +61,20 @@ inline constexpr const char* kIsHuffmanCompressed = " is Huffman compressed.";
 inline constexpr const char* kDecompressQuestion = "Would you like to decompress it?";
 inline constexpr const char* kSaveGraphicsFileTitle = "Save Graphics File";
 
+// Import wizard, batch import and the workbenches.
+inline constexpr const char* kCouldNotStartOstraPatch = "Could not start OstraPatch.exe ! Please re-install !";
+inline constexpr const char* kLineBreaksCannotBeListed = "File names with line breaks cannot be listed.";
+inline constexpr const char* kDoesNotFitTemplate = "The %1 does not fit into the target entry. Nothing was written.";
+inline constexpr const char* kImportedPicture = "imported picture";
+inline constexpr const char* kEditedPalette = "edited palette";
+inline constexpr const char* kEntryTypeNotSavable = "This entry type cannot be saved from the Palette Workbench.";
+inline constexpr const char* kReadOnlyQuestion =
+    "The Target you have chosen has its file attribute set to READ-ONLY. Do you want OstraGraph to remove the "
+    "READ-ONLY attribute?";
+inline constexpr const char* kAttributeChanged = "Attribute changed.";
+inline constexpr const char* kAttributeChangeFailedTwoBlanks =
+    "Attribute change failed!  Please check that the file is not on a CD-ROM.";
+inline constexpr const char* kBatchListFileName = "FileList.txt";
+inline constexpr const char* kBatchProgramFileName = "OstraPatch.exe";
+
 }  // namespace ostra::shell

@@ -1,4 +1,5 @@
 #include "ostra/shell/start_ostra.h"
+#include "ostra/shell/tools/tool_wiring.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
+    installImportTools(main, *forms.saveOptions);
     forms.mainWindow->show();
     return forms;
 }

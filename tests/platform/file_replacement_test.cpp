@@ -59,6 +59,23 @@ Outcome writeThroughOstra(const fs::path& target, const QByteArray& bytes)
     }
 }
 
+// The streaming form, fed in small uneven pieces.
+Outcome writeThroughOstraStreamed(const fs::path& target, const QByteArray& bytes)
+{
+    try {
+        ostra::replaceFileContent(target, [&](const ostra::ContentSink& sink) {
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            const std::size_t size = static_cast<std::size_t>(bytes.size());
+            for (std::size_t at = 0; at < size; at += 7) sink({data + at, std::min<std::size_t>(7, size - at)});
+        });
+        return {true, {}};
+    } catch (const ostra::OstraIoError& error) {
+        EXPECT_EQ(error.stage, ostra::OstraIoError::Stage::Write);
+        EXPECT_EQ(error.path, target.string());
+        return {false, error.what()};
+    }
+}
+
 struct WriterCase {
     const char* name;
     Writer write;
@@ -272,6 +289,19 @@ TEST_P(ReplacementPromises, FailedWriteLeavesOldFileWholeAndNoPartialFile)
     EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"scene.cs"});
 }
 
+TEST_P(ReplacementPromises, FailedRenameLeavesOldFileWholeAndNoTemporaryFile)
+{
+    createTarget("old", 0644);
+    platform::ReplacementTestSettings failing = settings();
+    failing.failRename = true;
+    const platform::ScopedReplacementTestSettings scoped(failing);
+    const Outcome outcome = write(target_, "new");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.text, std::generic_category().message(EPERM));
+    EXPECT_EQ(contentOf(target_), "old");
+    EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"scene.cs"});
+}
+
 TEST_P(ReplacementPromises, MissingFolderFailsWithoutCreatingIt)
 {
     const platform::ScopedReplacementTestSettings scoped(settings());
@@ -283,8 +313,25 @@ INSTANTIATE_TEST_SUITE_P(BothWriters, ReplacementPromises,
                          ::testing::Values(WriterCase{"Platform", writeThroughPlatform, true},
                                            WriterCase{"PlatformNamedTemporary", writeThroughPlatform, false},
                                            WriterCase{"Ostra", writeThroughOstra, true},
-                                           WriterCase{"OstraNamedTemporary", writeThroughOstra, false}),
+                                           WriterCase{"OstraNamedTemporary", writeThroughOstra, false},
+                                           WriterCase{"OstraStreamed", writeThroughOstraStreamed, true},
+                                           WriterCase{"OstraStreamedNamedTemporary", writeThroughOstraStreamed, false}),
                          caseName);
+
+TEST(FileReplacement, StreamedContentThatThrowsLeavesTargetWholeAndPassesTheErrorOn)
+{
+    QTemporaryDir dir;
+    const fs::path target = fs::path(dir.path().toStdString()) / "big.viv";
+    writeFile(QString::fromStdString(target.string()), "old");
+    EXPECT_THROW(ostra::replaceFileContent(target,
+                                           [](const ostra::ContentSink& sink) {
+                                               sink(std::vector<std::uint8_t>(100, 1));
+                                               throw ostra::OstraFormatError("source changed");
+                                           }),
+                 ostra::OstraFormatError);
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
 
 TEST(FileReplacement, ReportsTheFailedStageAsAFileDeviceError)
 {

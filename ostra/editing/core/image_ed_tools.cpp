@@ -182,7 +182,9 @@ void TImageEd::pastePress(int x, int y)
         return;
     }
     if (inPasteHandle(x, y) && !textPending_) {
-        if (!Selecting) restoreSnapshot();
+        // Always lift the block: Selecting stays set after a release, so it does not tell
+        // whether the block is drawn, and a second resize would leave the old block behind.
+        restoreSnapshot();
         pasteResizing_ = true;
         Selecting = true;
         dragActive_ = true;

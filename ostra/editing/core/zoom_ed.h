@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -115,7 +116,8 @@ public:
     Overlay overlay() const;
 
 private:
-    QPoint cellAt(int x, int y) const { return {x / ZoomFactor, y / ZoomFactor}; }
+    // The release of the click that zoomed out below 2 still arrives before the editor is gone.
+    QPoint cellAt(int x, int y) const { return {x / std::max(1, ZoomFactor), y / std::max(1, ZoomFactor)}; }
     QPoint origin() const { return {SelLeft, SelTop}; }
     void zoomChange(Qt::MouseButton button, bool closeAtOnce, bool& closed);
     void applyRanges();

@@ -70,6 +70,34 @@ std::vector<Entry> readEntries(const InFile& file, const DirectoryHeader& header
     return entries;
 }
 
+// Exactly header.count records; every record, name and data span must fit.
+template <class Entry>
+std::vector<Entry> readEntriesStrictly(const InFile& file, const DirectoryHeader& header, int numberBytes)
+{
+    const std::size_t smallestRecord = 2 * std::size_t(numberBytes) + 1;
+    if (header.length < 0 || header.start + header.length > file.size() ||
+        header.count > std::uint64_t(header.length) / smallestRecord)
+        throw OstraFormatError();
+    const Block directory = file.readExact(header.start, header.length);
+    std::vector<Entry> entries;
+    entries.reserve(header.count);
+    ByteReader in(directory);
+    while (entries.size() < header.count) {
+        Entry e;
+        e.offset = numberBytes == 4 ? in.u32be() : in.u24be();
+        e.size = numberBytes == 4 ? in.u32be() : in.u24be();
+        std::size_t length = 0;
+        while (length < in.remaining() && directory[in.pos() + length] != 0) ++length;
+        if (length == in.remaining()) throw OstraFormatError();
+        const auto name = in.bytes(length);
+        e.name.assign(name.begin(), name.end());
+        in.skip(1);
+        if (std::int64_t(e.offset) + e.size > file.size()) throw OstraFormatError();
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
 template <class Entry>
 std::vector<ArchiveItem> toItems(const std::vector<Entry>& entries)
 {
@@ -100,6 +128,29 @@ bool lookup(const std::vector<Entry>& entries, int index, std::int64_t& offset, 
 }
 
 }  // namespace
+
+BigfDirectory readBigfDirectory(const InFile& file)
+{
+    BigfDirectory directory;
+    file.readExact(0, directory.header);
+    const DirectoryHeader header = readBigfHeader(file, 0);
+    directory.headerLength = ByteReader(std::span(directory.header).subspan(12)).u32be();
+    if (directory.headerLength < kBigfDirectoryStart) throw OstraFormatError();
+    directory.entries = readEntriesStrictly<TBigfEntry>(file, header, 4);
+    return directory;
+}
+
+CofbDirectory readCofbDirectory(const InFile& file)
+{
+    CofbDirectory directory;
+    const DirectoryHeader header = readCofbHeader(file);
+    std::array<std::uint8_t, 2> field{};
+    file.readExact(2, field);
+    directory.headerField = ByteReader(field).u16be();
+    if (directory.headerField < 2) throw OstraFormatError();
+    directory.entries = readEntriesStrictly<TCofbEntry>(file, header, 3);
+    return directory;
+}
 
 std::vector<ArchiveItem> Ostra_BigfToTree(const std::filesystem::path& path)
 {

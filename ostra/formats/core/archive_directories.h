@@ -2,6 +2,7 @@
 // Directories of the game's BIGF and COFB archives (big-endian). Names are kept
 // as the raw bytes found; they are outside input.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,23 @@ struct TCofbEntry {
     std::uint32_t size = 0;    // 24 bits
     std::string name;
 };
+
+class InFile;
+
+// A whole directory, read strictly for rewriting the archive: exactly the stated
+// count of records, each name ended by a zero inside the directory and each entry's
+// data inside the file. Anything else raises OstraFormatError.
+struct BigfDirectory {
+    std::array<std::uint8_t, 16> header{};  // as found, for the rewrite to keep
+    std::uint32_t headerLength = 0;
+    std::vector<TBigfEntry> entries;
+};
+struct CofbDirectory {
+    std::uint16_t headerField = 0;  // the header length less 4
+    std::vector<TCofbEntry> entries;
+};
+BigfDirectory readBigfDirectory(const InFile& file);
+CofbDirectory readCofbDirectory(const InFile& file);
 
 // Entries in directory order. A directory read past the end of the file raises
 // OstraIoError; the listing ends at the first record that does not fit.

@@ -6,12 +6,33 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
+
+#include "platform/replacement_file.h"
 
 namespace ostra {
 
 // Raises OstraIoError (Write) when the content cannot be written or moved in place,
 // and for a read-only target.
 void replaceFileContent(const std::filesystem::path& target, std::span<const std::uint8_t> content);
+
+// Takes the next piece of the content; raises OstraIoError (Write) when it cannot be written.
+using ContentSink = std::function<void(std::span<const std::uint8_t>)>;
+
+// The content in pieces, for files too large to hold whole: produce hands every piece
+// to the sink in order. Anything produce throws leaves the target whole and no
+// temporary file, and is passed on.
+void replaceFileContent(const std::filesystem::path& target, const std::function<void(const ContentSink&)>& produce);
+
+// For tests: while it lives, every replacement fails at the rename, after the
+// content was written.
+class ScopedFailingRename {
+public:
+    ScopedFailingRename();
+
+private:
+    platform::ScopedReplacementTestSettings settings_;
+};
 
 }  // namespace ostra

@@ -182,6 +182,17 @@ TEST_F(SurfaceOperations, Resample)
     EXPECT_THROW(ed.Resample(40000, 10), OstraLimitError);
     EXPECT_EQ(ed.picture(), before);
     EXPECT_EQ(ed.undoPicture(), undo);
+
+    // An 8-bit picture is resampled through 24 bits: a size that fits at 8 bits but not at 24
+    // is refused before the floating block's question and the snapshot.
+    QImage block(2, 2, QImage::Format_RGB32);
+    block.fill(Qt::blue);
+    clipboard.setImage(block);
+    ed.PasteAsSelection();
+    const int snapshots = ed.snapshotCount();
+    EXPECT_THROW(ed.Resample(32768, 16384), OstraLimitError);
+    EXPECT_EQ(ed.snapshotCount(), snapshots);
+    EXPECT_EQ(ed.EditMode, TEditMode::emPaste);
 }
 
 TEST_F(SurfaceOperations, CanvasSizeGrowsWhite)

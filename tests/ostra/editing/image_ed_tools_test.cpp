@@ -201,12 +201,21 @@ TEST_F(SurfaceTools, PasteMoveResizeApplyAndBeep)
     EXPECT_EQ(ed.PasteRect, (TRect{5, 5, 25, 25}));
     EXPECT_EQ(at(24, 24), kBlue);
 
+    // A second resize lifts the block too: shrinking it leaves no copy of the larger one.
+    press(25, 25);
+    drag(15, 15);
+    release(15, 15);
+    EXPECT_EQ(ed.PasteRect, (TRect{5, 5, 15, 15}));
+    EXPECT_EQ(at(14, 14), kBlue);
+    EXPECT_EQ(at(20, 20), kRed);
+
     // A press outside applies it.
     press(45, 45);
     EXPECT_EQ(ed.EditMode, TEditMode::emSelect);
-    EXPECT_EQ(at(20, 20), kBlue);
+    EXPECT_EQ(at(10, 10), kBlue);
+    EXPECT_EQ(at(20, 20), kRed);
     ed.Undo();
-    EXPECT_EQ(at(20, 20), kRed);  // back to the snapshot taken by the paste
+    EXPECT_EQ(at(10, 10), kRed);  // back to the snapshot taken by the paste
 }
 
 TEST_F(SurfaceTools, FreeSelectStopsAtTheBufferAndClosesTheOutline)

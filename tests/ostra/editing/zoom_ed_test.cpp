@@ -66,6 +66,9 @@ TEST_F(ZoomTest, ZoomSteps)
     zoom.ImageMouseDown(Qt::RightButton, Qt::RightButton, {}, 5, 5);
     EXPECT_EQ(closeRequests, 1);
     EXPECT_EQ(downs, 0);
+    // The same click's release, and a move, reach the editor before it is deleted.
+    zoom.ImageMouseUp(Qt::RightButton, {}, {}, 5, 5);
+    zoom.ImageMouseMove({}, {}, 6, 6);
 }
 
 TEST_F(ZoomTest, LoadedSizesTheView)

@@ -154,6 +154,21 @@ private slots:
         window->subWindow()->close();
         h.prompter.scriptAnswer(platform::Answer::No);
 
+        // A table shorter than 256 entries (a 64-colour GIF) with flag bytes: Cancel,
+        // with or without an edit, gives back exactly that table and leaves it clean.
+        ostra::Bitmap shortTable = indexedPicture(ostra::PixelFormat::pf8);
+        ostra::ColorTable sixtyFour(shortTable.colorTable().begin(), shortTable.colorTable().begin() + 64);
+        sixtyFour[3].x = 0x80;
+        shortTable.setColorTable(sixtyFour);
+        ImageWindow* gif = openPicture(w, shortTable);
+        for (const std::optional<QColor>& colour : {std::optional<QColor>(), std::optional(QColor(9, 8, 7))}) {
+            w.setColorPickerRunner(editRun(h.prompter, 3, colour, false));
+            gif->Fg_ColorClick();
+            QCOMPARE(gif->image().picture().colorTable(), sixtyFour);
+            QVERIFY(!gif->image().IsDirty);
+        }
+        gif->subWindow()->close();
+
         // A 4-bit picture's palette edit does not reach the picture.
         ImageWindow* four = openPicture(w, indexedPicture(ostra::PixelFormat::pf4));
         const ostra::ColorTable fourTable = four->image().picture().colorTable();

@@ -1,0 +1,94 @@
+#pragma once
+// "Import Wizard": the pages of ImportWizardController on a stacked widget.
+
+#include <QDialog>
+#include <QPixmap>
+#include <QString>
+#include <memory>
+
+#include "ostra/shell/tools/import_wizard_controller.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace ostra::shell {
+
+class TImpWizard : public QDialog {
+    Q_OBJECT
+public:
+    TImpWizard(ImportWizardController::Environment environment, QWidget* parent = nullptr);
+    ~TImpWizard() override;
+
+    ImportWizardController& controller() { return controller_; }
+    QPushButton* nextButton() const { return next_; }
+    QPushButton* backButton() const { return back_; }
+    QLineEdit* importEdit() const { return importEdit_; }
+    QLabel* targetPanel() const { return panel9_; }
+    QLabel* sizePanel() const { return panel10_; }
+    QLabel* finishedLabel() const { return finished_; }
+
+    // BtnBrowseBMPClick: the chosen file when its kind can be imported.
+    void browseImport();
+    // Image9: the picture of the image window focused last, fitted into the page's box
+    // once the page has a target.
+    void setFrontPicture(const Bitmap& picture);
+    QLabel* previewImage() const { return image9_; }
+    // BtnPreviewClick: the chosen file in a modal "Import Preview" form.
+    void previewImport();
+
+    // Opens the "Batch Import" dialog for a target file; set by the opener.
+    std::function<void(const QString& target)> openBatch;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void build();
+    void sync();
+    void act(const std::function<void()>& step);
+    // A list with its Add and Remove buttons, rows 4 and 5 of a page.
+    void addListSection(QGridLayout* layout, QListWidget*& list, QPushButton*& add, QPushButton*& remove);
+    // TargetOpen (one file) or SourceOpen (several); empty when cancelled.
+    QStringList chooseFiles(bool sources);
+
+    ImportWizardController controller_;
+    platform::Prompter& prompter_;
+    QString targetFile_;
+    QStackedWidget* pages_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QLabel* processing_ = nullptr;
+    QRadioButton* chkImp_ = nullptr;
+    QRadioButton* chkTarAdd_ = nullptr;
+    QRadioButton* chkShpi_ = nullptr;
+    QLabel* image9_ = nullptr;
+    QPixmap frontPicture_;
+    QLabel* panel9_ = nullptr;
+    QLabel* panel10_ = nullptr;
+    QLineEdit* importEdit_ = nullptr;
+    QPushButton* batch_ = nullptr;
+    QPushButton* preview_ = nullptr;
+    QLineEdit* tarEdit_ = nullptr;
+    QRadioButton* useBigf_ = nullptr;
+    QRadioButton* useCofb_ = nullptr;
+    QListWidget* tarList_ = nullptr;
+    QPushButton* removeTar_ = nullptr;
+    QLineEdit* fshEdit_ = nullptr;
+    QComboBox* type_ = nullptr;
+    QCheckBox* lzss_ = nullptr;
+    QListWidget* shpiList_ = nullptr;
+    QPushButton* removeShpi_ = nullptr;
+    QLabel* finished_ = nullptr;
+    bool syncing_ = false;
+};
+
+}  // namespace ostra::shell

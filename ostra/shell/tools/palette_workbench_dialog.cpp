@@ -1,0 +1,272 @@
+#include "ostra/shell/tools/palette_workbench_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ostra/formats/qt/qimage_view.h"
+#include "ostra/shell/run_guarded.h"
+#include "ostra/shell/tools/palette_files.h"
+
+namespace ostra::shell {
+
+PaletteSwatchGrid::PaletteSwatchGrid(const Palette256& palette, QWidget* parent) : QWidget(parent), palette_(palette)
+{
+    setFixedSize(256, 256);
+    setMouseTracking(true);
+}
+
+void PaletteSwatchGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    for (int i = 0; i < 256; ++i) {
+        const ColorEntry& c = palette_[std::size_t(i)];
+        painter.fillRect((i % 16) * 16, (i / 16) * 16, 15, 15, QColor(c.r, c.g, c.b));
+    }
+}
+
+void PaletteSwatchGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    emit hovered(indexAt(event->position().toPoint()));
+}
+
+void PaletteSwatchGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (at.x() < 256 && at.y() < 256) emit pressed(indexAt(at));
+}
+
+TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter)
+{
+    setWindowTitle(QStringLiteral("Palette Workbench v3.0"));
+    grid_ = new PaletteSwatchGrid(model_.workPalette);
+    image2_ = new QLabel;
+    image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status_ = new QLabel;
+    connect(grid_, &PaletteSwatchGrid::hovered, this,
+            [this](int index) { status_->setText(QStringLiteral("Color: %1").arg(index)); });
+    connect(grid_, &PaletteSwatchGrid::pressed, this, &TfrmPalEd::gridPressed);
+
+    auto* pick = new QToolButton;
+    pick->setText(QStringLiteral("Pick Color"));
+    pick->setToolTip(QStringLiteral("Click Image to the right to select new color"));
+    auto* fill = new QToolButton;
+    fill->setText(QStringLiteral("Alpha Fill"));
+    fill->setToolTip(QStringLiteral("Fill colors with new opacity value"));
+    fill->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* menu = new QMenu(fill);
+    const char* items[] = {"Opacity = &255", "Opacity = &0", "Opacity = &Custom ..."};
+    for (int i = 0; i < 3; ++i) {
+        fillItems_[std::size_t(i)] = menu->addAction(QString::fromLatin1(items[i]));
+        fillItems_[std::size_t(i)]->setCheckable(true);
+        connect(fillItems_[std::size_t(i)], &QAction::triggered, this, [this, i] { chooseFill(i); });
+    }
+    fill->setMenu(menu);
+    for (auto* tool : {pick, fill}) tool->setCheckable(true);
+    pick->setAutoExclusive(true);
+    fill->setAutoExclusive(true);
+    pick->setChecked(true);
+    connect(pick, &QToolButton::clicked, this, [this] { alphaFill_ = false; });
+    connect(fill, &QToolButton::clicked, this, [this] { alphaFill_ = true; });
+    auto* reset = new QToolButton;
+    reset->setText(QStringLiteral("Opacity Rest"));
+    reset->setToolTip(QStringLiteral("Reset all palette opacity values to fully opaque"));
+    connect(reset, &QToolButton::clicked, this, &TfrmPalEd::opacityResetClick);
+
+    auto* controls = new QGridLayout;
+    const char* names[] = {"Red:", "Green:", "Blue:", "Opacity:"};
+    for (int i = 0; i < 4; ++i) {
+        controls->addWidget(new QLabel(QString::fromLatin1(names[i])), i, 0);
+        spins_[std::size_t(i)] = new QSpinBox;
+        spins_[std::size_t(i)]->setRange(0, 255);
+        controls->addWidget(spins_[std::size_t(i)], i, 1);
+        connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this] { update_->setEnabled(true); });
+    }
+    auto* exit = new QPushButton(QStringLiteral("Cancel"));
+    update_ = new QPushButton(QStringLiteral("Update"));
+    undo_ = new QPushButton(QStringLiteral("Undo"));
+    saveToImage_ = new QPushButton(QStringLiteral("Save Palette"));
+    exit->setToolTip(QStringLiteral("Close the Palette Wordbench"));
+    update_->setToolTip(QStringLiteral("Update the Workbench palette with your changes"));
+    undo_->setToolTip(QStringLiteral("Restore last edited color"));
+    saveToImage_->setToolTip(QStringLiteral("Save your changes back to the current FSH"));
+    auto* saveToFile = new QPushButton(QStringLiteral("Save to File"));
+    auto* import = new QPushButton(QStringLiteral("Import"));
+    saveToFile->setToolTip(QStringLiteral("Save Palette as a MS-RIFF or Ostra FSH file"));
+    import->setToolTip(QStringLiteral("Apply colors from a palette file"));
+    connect(saveToFile, &QPushButton::clicked, this, &TfrmPalEd::savePaletteToFileClick);
+    connect(import, &QPushButton::clicked, this, &TfrmPalEd::importPaletteClick);
+    auto* buttons = new QHBoxLayout;
+    for (auto* b : {exit, update_, undo_, saveToImage_, saveToFile, import}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(exit, &QPushButton::clicked, this, &TfrmPalEd::reject);
+    connect(update_, &QPushButton::clicked, this, &TfrmPalEd::updateClick);
+    connect(undo_, &QPushButton::clicked, this, &TfrmPalEd::undoClick);
+    connect(saveToImage_, &QPushButton::clicked, this, &TfrmPalEd::saveToImageClick);
+
+    auto* tools = new QVBoxLayout;
+    for (auto* t : {pick, fill, reset}) tools->addWidget(t);
+    tools->addStretch();
+    auto* top = new QHBoxLayout;
+    top->addWidget(grid_);
+    top->addLayout(tools);
+    top->addWidget(image2_, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(controls);
+    layout->addLayout(buttons);
+    layout->addWidget(status_);
+    resize(566, 458);
+}
+
+void TfrmPalEd::showEntry(const Bitmap& picture, const Palette256& palette)
+{
+    model_.show(picture, palette);
+    model_.applyWorkPalette();
+    alphaFill_ = false;
+    chooseFill(0);
+    showCurrentColor();
+    update_->setEnabled(false);
+    refresh();
+}
+
+void TfrmPalEd::showCurrentColor()
+{
+    const ColorEntry& c = model_.workPalette[std::size_t(model_.currentIndex)];
+    const bool updateWas = update_->isEnabled();
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker block(spins_[std::size_t(i)]);
+        spins_[std::size_t(i)]->setValue(std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)]);
+    }
+    update_->setEnabled(updateWas);
+}
+
+void TfrmPalEd::refresh()
+{
+    update_->setEnabled(model_.palUpdateEnabled || update_->isEnabled());
+    undo_->setEnabled(model_.undoEnabled);
+    saveToImage_->setEnabled(model_.saveToImageEnabled);
+    grid_->update();
+    if (!model_.image1.isEmpty()) image2_->setPixmap(QPixmap::fromImage(qimageView(model_.renderOpacityView()).copy()));
+}
+
+void TfrmPalEd::gridPressed(int index)
+{
+    if (index > 255) return;
+    if (alphaFill_) {
+        model_.alphaFill(index);
+        update_->setEnabled(false);
+    } else {
+        model_.currentIndex = index;
+    }
+    showCurrentColor();
+    refresh();
+}
+
+void TfrmPalEd::updateClick()
+{
+    const auto v = [&](int i) { return static_cast<std::uint8_t>(spins_[std::size_t(i)]->value()); };
+    model_.update(model_.currentIndex, {v(2), v(1), v(0), v(3)});
+    update_->setEnabled(false);
+    refresh();
+}
+
+void TfrmPalEd::undoClick()
+{
+    model_.undo();
+    showCurrentColor();
+    refresh();
+}
+
+void TfrmPalEd::opacityResetClick()
+{
+    model_.resetOpacities();
+    update_->setEnabled(false);
+    showCurrentColor();
+    refresh();
+}
+
+void TfrmPalEd::chooseFill(int which)
+{
+    if (which == 0) model_.fillOpacity = 255;
+    if (which == 1) model_.fillOpacity = 0;
+    if (which == 2) {
+        const std::optional<QString> typed = prompter_.inputText(
+            QStringLiteral("Opacity Fill Value"), QStringLiteral("Enter a number between 0 and 255"),
+            QString::number(model_.fillOpacity));
+        if (typed) model_.fillOpacity = PaletteWorkbenchModel::parseFillOpacity(*typed);
+    }
+    for (int i = 0; i < 3; ++i) fillItems_[std::size_t(i)]->setChecked(i == which);
+}
+
+void TfrmPalEd::saveToImageClick()
+{
+    if (onSavePalette) onSavePalette(model_);
+    model_.saveToImageEnabled = false;
+    model_.paletteChanged = false;
+    refresh();
+}
+
+void TfrmPalEd::setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry)
+{
+    sink_ = &sink;
+    header_ = &header;
+    fourBitEntry_ = fourBitEntry;
+}
+
+void TfrmPalEd::importPaletteClick()
+{
+    if (!sink_) return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Open Palette");
+    request.filter = QStringLiteral("Microsoft RIFF Palettes|*.pal|PaintShop Pro Palettes|*.pal");
+    request.defaultSuffix = QStringLiteral("pal");
+    const auto chosen = prompter_.openFile(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) return;
+    runGuarded(prompter_, [&] {
+        if (!importPaletteFile(*sink_, chosen.files.first(), model_, fourBitEntry_)) return;
+        update_->setEnabled(false);
+        showCurrentColor();
+        refresh();
+    });
+}
+
+void TfrmPalEd::savePaletteToFileClick()
+{
+    if (!sink_) return;
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Save Palette");
+    request.filter =
+        QStringLiteral("Microsoft RIFF Palettes|*.pal|Ostra Palettes|*.fsh|Paint Shop Pro Palettes|*.pal");
+    request.defaultSuffix = QStringLiteral("pal");
+    const auto chosen = prompter_.saveFile(request);
+    if (!chosen.accepted || chosen.files.isEmpty()) return;
+    runGuarded(prompter_, [&] {
+        if (chosen.filterIndex == 2) {
+            presetPaletteFileHeader(*header_);
+            if (askPaletteFileHeader && !askPaletteFileHeader(*header_)) return;
+        }
+        savePaletteFile(*sink_, prompter_, chosen.files.first(), chosen.filterIndex, model_, *header_);
+    });
+}
+
+void TfrmPalEd::reject()
+{
+    if (model_.paletteChanged &&
+        prompter_.askYesNo(QStringLiteral("Changes to palette not saved. Save now?"), platform::MessageIcon::Question))
+        saveToImageClick();
+    QDialog::reject();
+}
+
+}  // namespace ostra::shell

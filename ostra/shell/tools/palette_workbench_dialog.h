@@ -1,0 +1,102 @@
+#pragma once
+// "Palette Workbench v3.0": the swatch grid, the opacity view and the colour controls
+// over PaletteWorkbenchModel.
+
+#include <QDialog>
+#include <array>
+#include <functional>
+
+#include "ostra/formats/core/message_sink.h"
+#include "ostra/shell/shell_state.h"
+#include "ostra/shell/tools/palette_workbench_model.h"
+#include "platform/prompter.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QToolButton;
+
+namespace ostra::shell {
+
+// The 256 swatches, 16 to a row, 15 x 15 at a 16-pixel pitch.
+class PaletteSwatchGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaletteSwatchGrid(const Palette256& palette, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return {256, 256}; }
+    // Index under a point: (x div 16) + 16 * (y div 16).
+    static int indexAt(const QPoint& point) { return point.x() / 16 + 16 * (point.y() / 16); }
+
+signals:
+    void hovered(int index);
+    void pressed(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const Palette256& palette_;
+};
+
+class TfrmPalEd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmPalEd(platform::Prompter& prompter, QWidget* parent = nullptr);
+
+    // FormShow: the entry's 8-bit picture and palette; every control reset.
+    void showEntry(const Bitmap& picture, const Palette256& palette);
+    // The write-back into the FSH file (SavePalette); set by the opener.
+    std::function<void(const PaletteWorkbenchModel&)> onSavePalette;
+    // What the palette file buttons need: the readers' messages, the header copy that
+    // an SHPI palette file is built from, and whether the entry keeps 4-bit indices.
+    void setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry);
+    // The "SHPI Properties" dialog over the preset header copy of a palette file; false on
+    // Cancel, which writes nothing.
+    std::function<bool(ShpiHeaderCopy&)> askPaletteFileHeader;
+    void importPaletteClick();
+    void savePaletteToFileClick();
+
+    PaletteWorkbenchModel& model() { return model_; }
+    PaletteSwatchGrid* grid() const { return grid_; }
+    QPushButton* updateButton() const { return update_; }
+    QPushButton* undoButton() const { return undo_; }
+    QPushButton* saveToImageButton() const { return saveToImage_; }
+    QSpinBox* spin(int index) const { return spins_[std::size_t(index)]; }
+    QLabel* statusText() const { return status_; }
+    bool alphaFillTool() const { return alphaFill_; }
+    void setAlphaFillTool(bool on) { alphaFill_ = on; }
+
+    void gridPressed(int index);
+    void updateClick();
+    void undoClick();
+    void opacityResetClick();
+    void chooseFill(int which);  // 0: 255, 1: 0, 2: custom
+    void saveToImageClick();
+    // Also the frame's close: asks to save a changed palette.
+    void reject() override;
+
+private:
+    void showCurrentColor();
+    void refresh();
+
+    platform::Prompter& prompter_;
+    PaletteWorkbenchModel model_;
+    PaletteSwatchGrid* grid_ = nullptr;
+    QLabel* image2_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::array<QSpinBox*, 4> spins_{};  // red, green, blue, opacity
+    std::array<QAction*, 3> fillItems_{};
+    QPushButton* update_ = nullptr;
+    QPushButton* undo_ = nullptr;
+    QPushButton* saveToImage_ = nullptr;
+    bool alphaFill_ = false;
+    MessageSink* sink_ = nullptr;
+    ShpiHeaderCopy* header_ = nullptr;
+    bool fourBitEntry_ = false;
+};
+
+}  // namespace ostra::shell

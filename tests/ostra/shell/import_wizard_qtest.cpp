@@ -1,0 +1,219 @@
+// The import wizard on the main window: an FSH entry of a BIGF archive replaced by a
+// PNG picture through Tools > Import Wizard.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QtTest>
+
+#include "ostra/formats/core/archive_directories.h"
+#include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/qt/prompter_sink.h"
+#include "ostra/shell/image_window.h"
+#include "ostra/shell/tools/import_wizard_dialog.h"
+#include "ostra/shell/tools/true_color_workbench.h"
+#include <QScrollBar>
+#include "shell_harness.h"
+#include "tools/demo_game/demo_files.h"
+
+using namespace shelltest;
+
+namespace {
+
+QTreeWidgetItem* itemByText(ShellTree* tree, const QString& text)
+{
+    for (int i = 0; i < tree->nodeCount(); ++i)
+        if (tree->itemAtAbsolute(i)->text(0) == text) return tree->itemAtAbsolute(i);
+    return nullptr;
+}
+
+void press(ShellTree* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+QByteArray writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+class ImportWizardQTest : public QObject {
+    Q_OBJECT
+private slots:
+    void importsAPictureIntoAnArchivedEntry()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString entryName = "D:/GOLAZ/pc/obj/compressed/t203__10_10.fsh";
+        const QString big = h.filesFolder() + "/zdata_02.big";
+        writeFile(big, demo::bigArchive({{entryName.toLatin1(), demo::shpiImage(demo::colourCard(16, 16, Qt::gray, {}))},
+                                         {"notes.txt", "note"}}));
+        const QString png = h.filesFolder() + "/Red Net.png";
+        writeFile(png, demo::encodedImage(demo::colourCard(40, 40, Qt::red, {}), "PNG"));
+        w.OpenGraphicFile(big);
+        press(w.tree(), itemByText(w.tree(), entryName));
+        QTreeWidgetItem* entry = itemByText(w.tree(), "0000");
+        QVERIFY(entry);
+        press(w.tree(), entry);
+        QVERIFY(w.activeImageWindow());
+
+        platform::FileDialogResult chosen;
+        chosen.accepted = true;
+        chosen.files = {png};
+        h.prompter.scriptFiles(chosen);
+        QString target, size;
+        QRect preview;
+        bool finished = false;
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<TImpWizard*>(QApplication::activeModalWidget());
+            QVERIFY(wizard);
+            QVERIFY(wizard->controller().choice == ImportWizardController::Choice::AddTar);
+            wizard->controller().choose(ImportWizardController::Choice::Import);
+            wizard->nextButton()->setEnabled(true);
+            QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
+            target = wizard->targetPanel()->text();
+            size = wizard->sizePanel()->text();
+            preview = wizard->previewImage()->isHidden() ? QRect() : wizard->previewImage()->geometry();
+            wizard->browseImport();
+            QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
+            finished = wizard->controller().page == ImportWizardController::Page::Finished;
+            wizard->reject();
+        });
+        w.action("actToolsImport")->trigger();
+        QCOMPARE(target, QStringLiteral("t203__10_10.fsh : 0000"));
+        QCOMPARE(size, QStringLiteral("w:16 x h:16"));
+        QCOMPARE(preview, QRect(3 + 49, 3 + 49, 16, 16));  // the front picture centred, unscaled
+        QVERIFY(finished);
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
+
+        QCOMPARE(w.tree()->topLevelItemCount(), 2);  // listed again, the same entries
+        const auto items = ostra::Ostra_BigfToTree(big.toStdString());
+        QCOMPARE(int(items.size()), 2);
+        std::int64_t offset = 0, length = 0;
+        ostra::PrompterSink sink(h.prompter);
+        QVERIFY(ostra::Ostra_BigfSubInfo(big.toStdString(), 0, offset, length, sink));
+        ostra::TSHPIData data(sink);
+        QVERIFY(data.LoadFromShpiFile(big.toStdString(), offset, length, 1));
+        const std::uint8_t* pixel = data.picture().scanLine(8) + 3 * 4;  // off the card's border and diagonals
+        QCOMPARE(int(pixel[2]), 255);
+        QCOMPARE(int(pixel[1]), 0);
+    }
+
+    void browseTakesImportableKindsAndTgaNames()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ostra::PrompterSink sink(h.prompter);
+        TImpWizard wizard({h.prompter, sink, w.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &w);
+        struct Row {
+            QString name;
+            QByteArray bytes;
+            bool accepted;
+        };
+        const std::vector<Row> rows = {
+            {"a.png", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "PNG"), true},
+            {"a.bmp", demo::encodedImage(demo::colourCard(4, 4, Qt::red, {}), "BMP"), true},
+            {"a.fsh", demo::shpiImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.tga", demo::tgaImage(demo::colourCard(4, 4, Qt::red, {})), true},
+            {"a.txt", "Plain text, no picture", false},  // a first byte without bits 1 and 3: not PCX
+        };
+        for (const Row& row : rows) {
+            const QString path = h.filesFolder() + "/" + row.name;
+            writeFile(path, row.bytes);
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {path};
+            h.prompter.scriptFiles(chosen);
+            wizard.controller().importPath.clear();
+            wizard.browseImport();
+            QCOMPARE(wizard.controller().importPath == path, row.accepted);
+        }
+        QCOMPARE(h.prompter.messageTexts(),
+                 QStringList{"The file type you are attempting to\radd is not recognized."});
+
+        wizard.controller().importPath = h.filesFolder() + "/a.png";
+        QString caption;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            caption = form->windowTitle();
+            const auto* image = form->findChild<QLabel*>();
+            shown = image && !image->pixmap().isNull();
+            form->reject();
+        });
+        wizard.previewImport();
+        QCOMPARE(caption, QStringLiteral("Import Preview"));
+        QVERIFY(shown);
+    }
+
+    void editTransparencySavesIntoTheImageWindow()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString png = h.filesFolder() + "/card.png";
+        writeFile(png, demo::encodedImage(demo::colourCard(8, 8, Qt::green, {}), "PNG"));
+        w.OpenGraphicFile(png);
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        window->image().IsDirty = false;
+        ostra::Bitmap edited;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->pick(3, 1);
+            bench->bar(3)->setValue(0);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            edited = bench->model().realImage();
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+        });
+        w.action("actColorsEditTransp")->trigger();
+        QVERIFY(window->image().IsDirty);
+        QVERIFY(!edited.isEmpty());
+        QVERIFY(window->image().picture() == edited);
+    }
+
+    void paletteWorkbenchMakesAColourTransparentAndSavesIt()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString fsh = h.filesFolder() + "/Blue Crowd.fsh";
+        writeFile(fsh, demo::shpiImage(demo::colourCard(16, 16, Qt::blue, {})));
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "0000"));
+        QVERIFY(w.activeImageWindow());
+
+        bool checker = false;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            QCOMPARE(bench->windowTitle(), QStringLiteral("Palette Workbench"));
+            bench->pick(5, 3);  // inside the card, off its border and diagonals
+            bench->bar(3)->setValue(0);
+            QVERIFY(bench->updateButton()->isEnabled());
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            const ostra::Bitmap view = bench->model().transparencyView();
+            checker = view.scanLine(3)[5 * 3] == 255 && view.scanLine(3)[5 * 3 + 2] == 255;
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+            bench->reject();
+        });
+        w.action("actToolsPalette")->trigger();
+        QVERIFY(checker);
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
+        ostra::PrompterSink sink(h.prompter);
+        ostra::TSHPIData data(sink);
+        QVERIFY(data.LoadFromShpiFile(fsh.toStdString(), 0, 0, 1));
+        QCOMPARE(int(data.picture().scanLine(3)[5 * 4 + 3]), 0);
+        QCOMPARE(int(data.picture().scanLine(0)[3]), 255);  // the border kept its opacity
+    }
+};
+
+QTEST_MAIN(ImportWizardQTest)
+#include "import_wizard_qtest.moc"

@@ -1,0 +1,101 @@
+// The palette workbench form: grid clicks, spin edits, Update, Undo and the close question.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "ostra/shell/tools/palette_workbench_dialog.h"
+#include "ostra/formats/qt/prompter_sink.h"
+#include "platform/fakes/fake_prompter.h"
+
+using namespace ostra::shell;
+
+class PaletteWorkbenchQTest : public QObject {
+    Q_OBJECT
+private slots:
+    void gridSpinsUpdateAndUndo()
+    {
+        platform::FakePrompter prompter;
+        TfrmPalEd form(prompter);
+        Palette256 palette{};
+        for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {std::uint8_t(i), 0, 0, 255};
+        form.showEntry(ostra::Bitmap(8, 8, ostra::PixelFormat::pf8), palette);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Palette Workbench v3.0"));
+
+        QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(16 * 3 + 4, 16 * 2 + 4));
+        QCOMPARE(form.model().currentIndex, 35);
+        QCOMPARE(form.spin(2)->value(), 35);          // blue
+        QVERIFY(!form.updateButton()->isEnabled());   // a click keeps the Update state
+        form.spin(3)->setValue(0);
+        QVERIFY(form.updateButton()->isEnabled());
+        QTest::mouseClick(form.updateButton(), Qt::LeftButton);
+        QCOMPARE(int(form.model().workPalette[35].x), 0);
+        QVERIFY(form.undoButton()->isEnabled() && form.saveToImageButton()->isEnabled());
+        QTest::mouseClick(form.undoButton(), Qt::LeftButton);
+        QCOMPARE(int(form.model().workPalette[35].x), 255);
+
+        QTest::mouseMove(form.grid(), QPoint(10, 250));
+        QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 240"));
+
+        form.setAlphaFillTool(true);
+        form.chooseFill(1);
+        QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(int(form.model().workPalette[0].x), 0);
+
+        bool saved = false;
+        form.onSavePalette = [&](const PaletteWorkbenchModel&) { saved = true; };
+        prompter.scriptAnswer(platform::Answer::Yes);
+        form.reject();
+        QVERIFY(saved);
+        QCOMPARE(prompter.messageTexts(), QStringList{"Changes to palette not saved. Save now?"});
+    }
+
+    void shpiPaletteFileWaitsForThePropertiesDialog()
+    {
+        platform::FakePrompter prompter;
+        ostra::PrompterSink sink(prompter);
+        ShpiHeaderCopy header;
+        TfrmPalEd form(prompter);
+        form.showEntry(ostra::Bitmap(2, 2, ostra::PixelFormat::pf8), Palette256{});
+        form.setFileContext(sink, header, false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pal.fsh");
+        for (const bool ok : {false, true}) {
+            platform::FileDialogResult chosen;
+            chosen.accepted = true;
+            chosen.files = {path};
+            chosen.filterIndex = 2;
+            prompter.scriptFiles(chosen);
+            int asked = 0;
+            int presetType = 0;
+            form.askPaletteFileHeader = [&](ShpiHeaderCopy& copy) -> bool {
+                ++asked;
+                presetType = copy.paletteHeader.blockType;
+                return ok;
+            };
+            form.savePaletteToFileClick();
+            QCOMPARE(asked, 1);
+            QCOMPARE(presetType, 0x2A);
+            QCOMPARE(QFileInfo(path).size(), ok ? qint64(1064) : qint64(0));
+        }
+    }
+
+    void customFillValueIsReadAndClamped()
+    {
+        platform::FakePrompter prompter;
+        TfrmPalEd form(prompter);
+        form.showEntry(ostra::Bitmap(2, 2, ostra::PixelFormat::pf8), Palette256{});
+        prompter.scriptText(QStringLiteral("300"));
+        form.chooseFill(2);
+        QCOMPARE(form.model().fillOpacity, 255);
+        prompter.scriptText(QStringLiteral("-5"));
+        form.chooseFill(2);
+        QCOMPARE(form.model().fillOpacity, 0);
+        QCOMPARE(prompter.calls().back().caption, QStringLiteral("Opacity Fill Value"));
+    }
+};
+
+QTEST_MAIN(PaletteWorkbenchQTest)
+#include "palette_workbench_qtest.moc"
