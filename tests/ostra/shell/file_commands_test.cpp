@@ -138,8 +138,9 @@ TEST_F(FileCommandsTest, SaveDispatchOverTagsAndOutcomes)
             EXPECT_EQ(w.image().IsDirty, !wrote);
             EXPECT_EQ(w.FilePath, path);
             // The window's activation ran afterwards, whatever the outcome: the caption names its file.
-            if (!c.routine.isEmpty())
+            if (!c.routine.isEmpty()) {
                 EXPECT_TRUE(harness.main().windowTitle().startsWith(QString(kTitleText) + " - w.any <"));
+            }
             const QStringList texts = harness.prompter.messageTexts().mid(messagesBefore);
             EXPECT_EQ(texts, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
             EXPECT_TRUE(harness.prompter.allScriptsUsed());
