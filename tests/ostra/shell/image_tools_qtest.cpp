@@ -65,6 +65,15 @@ void releaseOnSurface(ImageWindow* window, int x, int y)
     window->image().MouseUp(Qt::LeftButton, Qt::NoButton, {}, x, y);
 }
 
+// A 40 x 30 picture with its zoom editor open at (10, 10).
+ImageWindow* zoomedPicture(TOstraParent& w)
+{
+    ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
+    window->image().SetTool(11);
+    releaseOnSurface(window, 10, 10);
+    return window;
+}
+
 }  // namespace
 
 class ImageToolsTest : public QObject {
@@ -245,10 +254,7 @@ private slots:
     void closeQueryCountsZoomEdits()
     {
         ShellHarness h;
-        TOstraParent& w = h.start();
-        ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
-        window->image().SetTool(11);
-        releaseOnSurface(window, 10, 10);
+        ImageWindow* window = zoomedPicture(h.start());
         window->zoomEditor()->model().IsDirty = true;
         h.prompter.scriptAnswer(platform::Answer::Cancel);
         QVERIFY(!window->closeQuery());
@@ -263,9 +269,7 @@ private slots:
     {
         ShellHarness h;
         TOstraParent& w = h.start();
-        ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
-        window->image().SetTool(11);
-        releaseOnSurface(window, 10, 10);
+        ImageWindow* window = zoomedPicture(w);
         QVERIFY(window->isZoomMode());
         h.prompter.scriptFiles({false, {}, 1});
         w.action("actFileSaveAs")->trigger();
