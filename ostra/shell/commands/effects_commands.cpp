@@ -52,9 +52,19 @@ void EditorCommands::EffectsPlasma()
         dialog.notebook->setCurrentIndex(edit::TEffects::PlasmaPage);
         dialog.EdSmoothness->setText(QStringLiteral("700"));
         if (runModal_(dialog) != QDialog::Accepted) return;
-        window.image().SaveUndo();
-        window.image().SetColorDepth(PixelFormat::pf24, 256);
-        window.image().FillPlasma(dialog.smoothness());
+        edit::TImageEd& image = window.image();
+        image.SaveUndo();
+        const Bitmap before = image.picture();
+        image.SetColorDepth(PixelFormat::pf24, 256);
+        image.FillPlasma(dialog.smoothness());
+        // The fill snapshots the converted picture; Undo must give back the one from
+        // before the command.
+        if (!(image.undoPicture() == before)) {
+            Bitmap filled = image.picture();
+            image.SetPicture(before);
+            image.SaveUndo();
+            image.SetPicture(std::move(filled));
+        }
         redraw(window);
         main_.UpdateImageStatus();
     });

@@ -27,6 +27,9 @@
 #include "ostra/editing/widgets/frm_emboss.h"
 #include "ostra/editing/widgets/frm_resize.h"
 #include "ostra/editing/widgets/frm_rotate.h"
+#include "ostra/editing/widgets/frm_slider.h"
+#include "ostra/editing/widgets/slide_bar.h"
+#include "ostra/editing/core/random_source.h"
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/formats/core/limit_texts.h"
 #include "ostra/shell/commands/editor_commands.h"
@@ -536,6 +539,56 @@ private slots:
         QCOMPARE(int(w.settings().currentTool), int(window->image().EditMode));
         QVERIFY(window->image().picture() == beforeRotate);
         QCOMPARE(runner.calls, 4);
+    }
+
+    void plasmaAndContrastTakeTheirValues()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+
+        // Plasma on an 8-bit picture: the smoothness reaches the fill, the picture becomes
+        // 24-bit and Undo gives back the 8-bit picture from before the command.
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf8));
+        const Bitmap original = window->image().picture();
+        ostra::edit::SeededRandomSource random(7);
+        window->image().setRandomSource(&random);
+        runner.script = [](QDialog& dialog) {
+            auto& effects = dynamic_cast<ostra::edit::TEffects&>(dialog);
+            [&] { QCOMPARE(effects.EdSmoothness->text(), QStringLiteral("700")); }();
+            effects.EdSmoothness->setText("3");
+            return int(QDialog::Accepted);
+        };
+        window->image().IsDirty = false;
+        trigger(w, "actEffectsBackPlasma");
+        ostra::edit::SeededRandomSource sameRandom(7);
+        ostra::edit::TImageEd expected(h.prompter, h.clipboard);
+        expected.Assign(original);
+        expected.setRandomSource(&sameRandom);
+        expected.SetColorDepth(PixelFormat::pf24, 256);
+        expected.FillPlasma(3);
+        QVERIFY(window->image().picture() == expected.picture());
+        QVERIFY(window->image().IsDirty);
+        trigger(w, "actEditUndo");
+        QVERIFY(window->image().picture() == original);
+        window->image().setRandomSource(nullptr);
+
+        // Contrast/Brightness: the dialog's values reach the picture on OK.
+        ImageWindow* trueColour = openPicture(w, picture(PixelFormat::pf24));
+        expected.Assign(trueColour->image().picture());
+        expected.BrightnessContrast(-20, 30);
+        runner.script = [](QDialog& dialog) {
+            auto& slider = dynamic_cast<ostra::edit::TfrmSlider&>(dialog);
+            slider.prepareShow();
+            slider.brightnessBar->setPosition(30);
+            slider.contrastBar->setPosition(-20);
+            slider.accept();
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actEffectsBrightContr");
+        QVERIFY(trueColour->image().picture() == expected.picture());
+        QVERIFY(h.prompter.calls().empty());
     }
 
     void negativeUndoesAndFailuresReachTheErrorBox()
