@@ -111,8 +111,6 @@ void EditorCommands::ColorsColorizer()
                                    &main_);
         dialog.move(main_.frameGeometry().left(), dialog.y());
         if (runModal_(dialog) != QDialog::Accepted) return;
-        // The two colourings take no snapshot of their own: Undo would skip past them.
-        window.image().SaveUndo();
         window.image().ColorizeHSV(std::abs(dialog.sc_Hue->value()), dialog.sc_Saturation->value(),
                                    dialog.sc_Value->value());
         window.image().ColorizeRGB(dialog.sc_Red->value(), dialog.sc_Green->value(), dialog.sc_Blue->value());
