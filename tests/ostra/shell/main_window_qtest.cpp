@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "ostra/formats/core/lzss.h"
+#include "ostra/shell/commands/editor_commands.h"
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/hex/hex_dump.h"
 #include "ostra/shell/hex/hex_window.h"
@@ -305,6 +306,23 @@ private slots:
         QCOMPARE(alfa->image().picture().format(), ostra::PixelFormat::pf8);
         w.action("actEditUndo")->trigger();
         QVERIFY(alfa->image().picture() == original);
+
+        // Negative and Undo give the entry back; Gradient fills it (the dialog answered OK).
+        w.action("actColorsNegative")->trigger();
+        QVERIFY(!(alfa->image().picture() == original));
+        w.action("actEditUndo")->trigger();
+        QVERIFY(alfa->image().picture() == original);
+        h.forms.commands->setModalRunner([](QDialog&) { return int(QDialog::Accepted); });
+        alfa->image().IsDirty = false;
+        w.action("actEffectsBackGrad")->trigger();
+        QCOMPARE(alfa->image().picture().format(), ostra::PixelFormat::pf24);
+        QCOMPARE(alfa->image().picture().width(), original.width());
+        QVERIFY(!(alfa->image().picture() == original));
+        QVERIFY(alfa->image().IsDirty);
+        // As decided, the gradient's assign retakes the snapshot: Undo keeps the gradient.
+        const ostra::Bitmap gradient = alfa->image().picture();
+        w.action("actEditUndo")->trigger();
+        QVERIFY(alfa->image().picture() == gradient);
 
         w.action("actToolsHex")->trigger();
         auto* hex = qobject_cast<HexWindow*>(w.currentChildContent());
