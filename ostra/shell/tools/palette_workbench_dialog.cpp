@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -86,10 +87,17 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     const char* names[] = {"Red:", "Green:", "Blue:", "Opacity:"};
     for (int i = 0; i < 4; ++i) {
         controls->addWidget(new QLabel(QString::fromLatin1(names[i])), i, 0);
+        auto* bar = new QScrollBar(Qt::Horizontal);
+        bar->setRange(0, 255);
+        bar->setPageStep(16);
+        bar->setMinimumWidth(160);
+        scrolls_[std::size_t(i)] = bar;
+        controls->addWidget(bar, i, 1);
+        connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) { colorChange(i, value); });
         spins_[std::size_t(i)] = new QSpinBox;
         spins_[std::size_t(i)]->setRange(0, 255);
-        controls->addWidget(spins_[std::size_t(i)], i, 1);
-        connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this] { update_->setEnabled(true); });
+        controls->addWidget(spins_[std::size_t(i)], i, 2);
+        connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this, i](int value) { colorChange(i, value); });
     }
     auto* exit = new QPushButton(QStringLiteral("Cancel"));
     update_ = new QPushButton(QStringLiteral("Update"));
@@ -146,10 +154,22 @@ void TfrmPalEd::showCurrentColor()
     const ColorEntry& c = model_.workPalette[std::size_t(model_.currentIndex)];
     const bool updateWas = update_->isEnabled();
     for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker block(spins_[std::size_t(i)]);
-        spins_[std::size_t(i)]->setValue(std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)]);
+        const int value = std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)];
+        const QSignalBlocker blockSpin(spins_[std::size_t(i)]);
+        const QSignalBlocker blockBar(scrolls_[std::size_t(i)]);
+        spins_[std::size_t(i)]->setValue(value);
+        scrolls_[std::size_t(i)]->setValue(value);
     }
     update_->setEnabled(updateWas);
+}
+
+void TfrmPalEd::colorChange(int index, int value)
+{
+    const QSignalBlocker blockSpin(spins_[std::size_t(index)]);
+    const QSignalBlocker blockBar(scrolls_[std::size_t(index)]);
+    spins_[std::size_t(index)]->setValue(value);
+    scrolls_[std::size_t(index)]->setValue(value);
+    update_->setEnabled(true);
 }
 
 void TfrmPalEd::refresh()

@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QPushButton;
+class QScrollBar;
 class QSpinBox;
 class QStatusBar;
 class QToolButton;
@@ -66,6 +67,7 @@ public:
     QPushButton* undoButton() const { return undo_; }
     QPushButton* saveToImageButton() const { return saveToImage_; }
     QSpinBox* spin(int index) const { return spins_[std::size_t(index)]; }
+    QScrollBar* scrollBar(int index) const { return scrolls_[std::size_t(index)]; }
     QLabel* statusText() const { return status_; }
     bool alphaFillTool() const { return alphaFill_; }
     void setAlphaFillTool(bool on) { alphaFill_ = on; }
@@ -81,6 +83,8 @@ public:
 
 private:
     void showCurrentColor();
+    // ColorChange: a spin or a bar moved; the other control follows and Update is enabled.
+    void colorChange(int index, int value);
     void refresh();
 
     platform::Prompter& prompter_;
@@ -89,6 +93,7 @@ private:
     QLabel* image2_ = nullptr;
     QLabel* status_ = nullptr;
     std::array<QSpinBox*, 4> spins_{};  // red, green, blue, opacity
+    std::array<QScrollBar*, 4> scrolls_{};
     std::array<QAction*, 3> fillItems_{};
     QPushButton* update_ = nullptr;
     QPushButton* undo_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -27,9 +28,14 @@ private slots:
         QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(16 * 3 + 4, 16 * 2 + 4));
         QCOMPARE(form.model().currentIndex, 35);
         QCOMPARE(form.spin(2)->value(), 35);          // blue
+        QCOMPARE(form.scrollBar(2)->value(), 35);
         QVERIFY(!form.updateButton()->isEnabled());   // a click keeps the Update state
-        form.spin(3)->setValue(0);
+        form.scrollBar(3)->setValue(0);               // a bar moves its spin and enables Update
+        QCOMPARE(form.spin(3)->value(), 0);
         QVERIFY(form.updateButton()->isEnabled());
+        form.spin(0)->setValue(7);
+        QCOMPARE(form.scrollBar(0)->value(), 7);
+        form.spin(0)->setValue(0);
         QTest::mouseClick(form.updateButton(), Qt::LeftButton);
         QCOMPARE(int(form.model().workPalette[35].x), 0);
         QVERIFY(form.undoButton()->isEnabled() && form.saveToImageButton()->isEnabled());
