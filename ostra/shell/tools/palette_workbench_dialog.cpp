@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/cursor_table.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/palette_files.h"
@@ -46,18 +47,40 @@ void PaletteSwatchGrid::mousePressEvent(QMouseEvent* event)
     if (at.x() < 256 && at.y() < 256) emit pressed(indexAt(at));
 }
 
+PaletteOpacityView::PaletteOpacityView(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMouseTracking(true);
+}
+
+void PaletteOpacityView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit hovered(event->position().toPoint() - contentsRect().topLeft());
+}
+
+void PaletteOpacityView::mousePressEvent(QMouseEvent* event)
+{
+    emit pressed(event->position().toPoint() - contentsRect().topLeft());
+}
+
 TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter)
 {
     setWindowTitle(QStringLiteral("Palette Workbench v3.0"));
     grid_ = new PaletteSwatchGrid(model_.workPalette);
-    image2_ = new QLabel;
-    image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    edit::CursorTable::application().load(4, QStringLiteral("DROPPER"));
+    edit::CursorTable::application().load(5, QStringLiteral("PAINT"));
+    image2_ = new PaletteOpacityView;
+    connect(image2_, &PaletteOpacityView::hovered, this, [this](const QPoint& pixel) {
+        const int index = pictureIndexAt(pixel);
+        if (index >= 0) status_->setText(QStringLiteral("Color: %1").arg(index));
+    });
+    connect(image2_, &PaletteOpacityView::pressed, this, &TfrmPalEd::previewPressed);
     status_ = new QLabel;
     connect(grid_, &PaletteSwatchGrid::hovered, this,
             [this](int index) { status_->setText(QStringLiteral("Color: %1").arg(index)); });
     connect(grid_, &PaletteSwatchGrid::pressed, this, &TfrmPalEd::gridPressed);
 
-    auto* pick = new QToolButton;
+    auto* pick = pick_ = new QToolButton;
     pick->setText(QStringLiteral("Pick Color"));
     pick->setToolTip(QStringLiteral("Click Image to the right to select new color"));
     auto* fill = new QToolButton;
@@ -76,8 +99,8 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     pick->setAutoExclusive(true);
     fill->setAutoExclusive(true);
     pick->setChecked(true);
-    connect(pick, &QToolButton::clicked, this, [this] { alphaFill_ = false; });
-    connect(fill, &QToolButton::clicked, this, [this] { alphaFill_ = true; });
+    connect(pick, &QToolButton::clicked, this, [this] { setAlphaFillTool(false); });
+    connect(fill, &QToolButton::clicked, this, [this] { setAlphaFillTool(true); });
     auto* reset = new QToolButton;
     reset->setText(QStringLiteral("Opacity Rest"));
     reset->setToolTip(QStringLiteral("Reset all palette opacity values to fully opaque"));
@@ -142,7 +165,8 @@ void TfrmPalEd::showEntry(const Bitmap& picture, const Palette256& palette)
 {
     model_.show(picture, palette);
     model_.applyWorkPalette();
-    alphaFill_ = false;
+    pick_->setChecked(true);
+    setAlphaFillTool(false);
     chooseFill(0);
     showCurrentColor();
     update_->setEnabled(false);
@@ -181,9 +205,33 @@ void TfrmPalEd::refresh()
     if (!model_.image1.isEmpty()) image2_->setPixmap(QPixmap::fromImage(qimageView(model_.renderOpacityView()).copy()));
 }
 
+void TfrmPalEd::setAlphaFillTool(bool on)
+{
+    alphaFill_ = on;
+    image2_->setCursor(edit::CursorTable::application().cursor(on ? 5 : 4));
+}
+
+int TfrmPalEd::pictureIndexAt(const QPoint& pixel) const
+{
+    const Bitmap& picture = model_.image1;
+    if (picture.format() != PixelFormat::pf8 || pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= picture.width() ||
+        pixel.y() >= picture.height())
+        return -1;
+    return picture.scanLine(pixel.y())[pixel.x()];
+}
+
 void TfrmPalEd::gridPressed(int index)
 {
     if (index > 255) return;
+    model_.currentIndex = index;
+    showCurrentColor();
+    refresh();
+}
+
+void TfrmPalEd::previewPressed(const QPoint& pixel)
+{
+    const int index = pictureIndexAt(pixel);
+    if (index < 0) return;
     if (alphaFill_) {
         model_.alphaFill(index);
         update_->setEnabled(false);

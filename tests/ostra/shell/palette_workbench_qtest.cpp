@@ -45,10 +45,20 @@ private slots:
         QTest::mouseMove(form.grid(), QPoint(10, 250));
         QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 240"));
 
+        // The tools act on the preview, whose cursor shows which one is chosen; the grid only selects.
+        QCOMPARE(form.preview()->cursor().shape(), Qt::BitmapCursor);
+        const QPixmap dropper = form.preview()->cursor().pixmap();
         form.setAlphaFillTool(true);
+        QVERIFY(form.preview()->cursor().pixmap().toImage() != dropper.toImage());
         form.chooseFill(1);
         QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(int(form.model().workPalette[0].x), 255);
+        QTest::mouseMove(form.preview(), QPoint(3, 3));
+        QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 0"));
+        QTest::mouseClick(form.preview(), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(int(form.model().workPalette[0].x), 0);
+        QTest::mouseClick(form.preview(), Qt::LeftButton, {}, QPoint(40, 40));  // outside the picture
+        QCOMPARE(form.model().currentIndex, 0);
 
         bool saved = false;
         form.onSavePalette = [&](const PaletteWorkbenchModel&) { saved = true; };
