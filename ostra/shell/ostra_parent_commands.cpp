@@ -251,8 +251,6 @@ void TOstraParent::buildActions()
             findDialog()->raise();
         }
     });
-    connect(action("actColorsPasteTransp"), &QAction::toggled, this,
-            [this](bool checked) { settings_.pasteTransparent = checked; });
 }
 
 // Actions by name into a menu or tool bar; "-" is a separator.

@@ -61,6 +61,40 @@ inline constexpr const char* kIsHuffmanCompressed = " is Huffman compressed.";
 inline constexpr const char* kDecompressQuestion = "Would you like to decompress it?";
 inline constexpr const char* kSaveGraphicsFileTitle = "Save Graphics File";
 
+// Options, file associations, the about box and the Edit, Colors, Effects and Tools commands.
+inline constexpr const char* kCannotDisassociateAll = "Error: Can not disassociate all file types.  Consult Help File";
+inline constexpr const char* kAboutLatestVersion = "For the latest version visit the Ostra Graphics Editor Homepage at";
+inline constexpr const char* kAboutDedication = "Dedicated to all our supporters, we couldn't make it without you.";
+inline constexpr const char* kVisitHomePageHint = "Visit the Ostra Graphics Editor Homepage";
+inline constexpr const char* kNeeds24Bits = "Image must be 24 Bits Per Pixel";
+inline constexpr const char* kNeeds8Or24Bits = "Image must be 8 or 24 Bpp";
+inline constexpr const char* kNotSupportedInZoomMode = "Function not supported in Zoom mode";
+inline constexpr const char* kLoadPaletteNeeds8Bits = "Can not find a palette. Image must be 8 bits per pixel.";
+inline constexpr const char* kSavePaletteNeeds8Bits = "Can not find a palette.  Image must be 8 bits per pixel.";
+inline constexpr const char* kUnknownPaletteFileType = "Error: Unknown palette file type.";
+inline constexpr const char* kColorsSuffix = " colors.";
+inline constexpr const char* kLoadPaletteFilter = "JASC, RIFF (*.pal)|*.pal|All Files (*.*)|*.*";
+inline constexpr const char* kSavePaletteFilter = "Microsoft RIFF Palette (*.pal)|*.pal|JASC Palette (*.pal)|*.pal";
+inline constexpr const char* kAttributeChangeFailedCommand =
+    "Attribute change failed! Please check that the file is not on a CD-ROM.";
+inline constexpr const char* kSelectSubFileOrNode = "Please select a sub file or tree node.";
+inline constexpr const char* kNoPictureChildOpen =
+    "No picture child is currently open.\r\rPlease open an image for viewing.";
+inline constexpr const char* kNoGraphicTargetSelected =
+    "A valid graphic file is open but no graphic target has been selected. Click in the left list to display a "
+    "graphic target, then try again.";
+inline constexpr const char* kPaletteOnlyEntry =
+    "This object only contains palette information and is likely a global palette for other objects. Since this "
+    "object does not contain bitmap bit information, you will not be able to preview color changes on a specific "
+    "graphic object.";
+inline constexpr const char* kNoPaletteForObject = "There is no palette associated with this object. ";
+inline constexpr const char* kOpenValidGraphicFileFirst =
+    "You will not be able to complete this process until you have first opened a valid Zarvo (TM) graphic file.";
+inline constexpr const char* kTargetOnNonFixedDisk =
+    "The Target you have chosen is on a CD-ROM or other Non-Fixed disk. Please copy the file to your hard drive and "
+    "then remove the READ-ONLY file attribute.";
+inline constexpr const char* kNotARecognizedFileType = "Not a recognized file type.";
+
 // Import wizard, batch import and the workbenches.
 inline constexpr const char* kCouldNotStartOstraPatch = "Could not start OstraPatch.exe ! Please re-install !";
 inline constexpr const char* kLineBreaksCannotBeListed = "File names with line breaks cannot be listed.";

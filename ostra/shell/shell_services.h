@@ -9,8 +9,10 @@
 
 #include "ostra/formats/core/block.h"
 #include "platform/clipboard_port.h"
+#include "platform/drive_kind.h"
 #include "platform/library_loader.h"
 #include "platform/prompter.h"
+#include "platform/registry.h"
 #include "platform/shell_opener.h"
 
 namespace ostra::shell {
@@ -34,17 +36,6 @@ public:
     virtual QWidget* createHex(const QString& path) = 0;
     // Whether an MDI child's content is a hex window.
     static bool isHexWindow(const QWidget* content);
-
-protected:
-    // Marks a content widget as a hex window.
-    static void markAsHexWindow(QWidget* content);
-};
-
-// A plain child that owns its block and shows its caption and size.
-class PlainHexWindowFactory : public HexWindowFactory {
-public:
-    QWidget* createHex(Block&& block, const QString& caption) override;
-    QWidget* createHex(const QString& path) override;
 };
 
 class HelpService {
@@ -77,12 +68,6 @@ public:
     virtual void showAbout(QWidget* parent, const QString& versionText) = 0;
 };
 
-// A small dialog with the version label until the about box is built.
-class StubAboutBoxFactory : public AboutBoxFactory {
-public:
-    void showAbout(QWidget* parent, const QString& versionText) override;
-};
-
 struct ShellServices {
     platform::Prompter* prompter = nullptr;
     platform::ShellOpener* opener = nullptr;
@@ -93,6 +78,9 @@ struct ShellServices {
     SaveService* saving = nullptr;
     platform::ClipboardPort* clipboard = nullptr;
     AboutBoxFactory* aboutBox = nullptr;
+    // The file-class registry of the association dialog.
+    platform::Registry* registry = nullptr;
+    platform::DriveProbe* drives = nullptr;
     QString programFolder;
 };
 

@@ -8,11 +8,15 @@
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
 #include "ostra/editing/widgets/frm_resize.h"
+#include "ostra/shell/commands/editor_commands.h"
+#include "ostra/shell/hex/hex_window.h"
+#include "ostra/shell/options/about_box.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/recent_files.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/desktop_shell_opener.h"
 #include "platform/game_paths.h"
+#include "platform/json_registry.h"
 #include "platform/qt_clipboard_port.h"
 #include "platform/qt_prompter.h"
 
@@ -37,7 +41,9 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
     };
     forms.fileCommands->attach();
     if (!services.saving) services.saving = forms.fileCommands.get();
-    installImportTools(main, *forms.saveOptions);
+    forms.tools = std::make_unique<WorkbenchTools>(main, *forms.saveOptions);
+    forms.commands = new EditorCommands(main, *forms.fileCommands, forms.tools.get());
+    installImportTools(*forms.mainWindow);
     forms.mainWindow->show();
     return forms;
 }
@@ -45,6 +51,7 @@ StartForms startOstra(const QStringList& arguments, ShellServices& services)
 void stopOstra(StartForms& forms)
 {
     ShellServices& services = forms.mainWindow->services();
+    forms.commands = nullptr;
     forms.mainWindow.reset();
     if (services.saving == forms.fileCommands.get()) services.saving = nullptr;
     forms.fileCommands.reset();
@@ -58,9 +65,11 @@ struct ProgramServices::Parts {
     std::unique_ptr<FileHelpService> help;
     std::unique_ptr<IniRecentFilesStore> recentFiles = IniRecentFilesStore::inWindowsFolder();
     platform::QtLibraryLoader libraryLoader;
-    PlainHexWindowFactory hexWindows;
+    HexViewerFactory hexWindows{prompter};
     platform::QtClipboardPort clipboard;
-    StubAboutBoxFactory aboutBox;
+    AboutDialogFactory aboutBox{opener};
+    platform::JsonRegistry registry;
+    platform::StorageDriveProbe drives;
 };
 
 ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
@@ -77,6 +86,8 @@ ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
     services_.saving = nullptr;  // the File commands of startOstra
     services_.clipboard = &parts_->clipboard;
     services_.aboutBox = &parts_->aboutBox;
+    services_.registry = &parts_->registry;
+    services_.drives = &parts_->drives;
     services_.programFolder = programFolder;
 }
 

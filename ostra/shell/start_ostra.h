@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "ostra/shell/commands/tools_host.h"
 #include "ostra/shell/file_commands.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/save_dialogs.h"
@@ -11,11 +12,17 @@
 
 namespace ostra::shell {
 
+class EditorCommands;
+
 // Declared in this order so the File commands go before the window they serve.
 struct StartForms {
+    // The import wizard and workbenches the commands open; outlives the window.
+    std::unique_ptr<ToolsHost> tools;
     std::unique_ptr<TOstraParent> mainWindow;
     std::unique_ptr<QtSaveOptionsPrompter> saveOptions;
     std::unique_ptr<FileCommands> fileCommands;
+    // The Edit, Colors, Effects and Tools handlers, a child of the main window.
+    EditorCommands* commands = nullptr;
 };
 
 // Application name and help file, the codecs registered, the start forms made in

@@ -11,6 +11,7 @@ inline constexpr const char* kCofbTooLarge =
     "COFB: an archive of more than 65535 entries, or with offsets or sizes of 16 MiB or more, cannot be written";
 inline constexpr const char* kBigfTooLarge = "BIGF: an archive of 4 GiB or more cannot be written";
 inline constexpr const char* kFshPaletteBeyond8MiB = "FSH: an entry of 8 MiB or more cannot carry a palette";
+inline constexpr const char* kHexViewerTooLarge = "Hex viewer: data of 2 GiB or more cannot be shown";
 
 inline constexpr const char* kWmfSideBeyond32767 = "WMF: a picture side of more than 32767 pixels cannot be stored";
 

@@ -64,12 +64,6 @@ ImportWizardController::Environment wizardEnvironment(TOstraParent& main, Messag
             qtProgressFactory()};
 }
 
-bool isTrueColor(PixelFormat format)
-{
-    return format == PixelFormat::pf15 || format == PixelFormat::pf16 || format == PixelFormat::pf24 ||
-           format == PixelFormat::pf32;
-}
-
 // The entry selected in the tree of the target file; nothing when there is none.
 std::optional<SelectedEntry> selectedEntry(TOstraParent& main, MessageSink& sink)
 {
@@ -177,50 +171,51 @@ bool windowShowsTargetEntry(TOstraParent& main, const ImageWindow& window, const
            shown.height() == entry.picture().height();
 }
 
-void installImportTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptions)
+void installImportTools(TOstraParent& mainWindow)
 {
-    QObject::connect(mainWindow.action("actToolsImport"), &QAction::triggered, &mainWindow, [&mainWindow] {
-        const int kind = mainWindow.state().currentFileKind;
-        if (kind < 0 || kind > 199) return;
-        PrompterSink sink(*mainWindow.services().prompter);
-        TImpWizard wizard(wizardEnvironment(mainWindow, sink), &mainWindow);
-        if (ImageWindow* front = mainWindow.activeImageWindow()) wizard.setFrontPicture(front->image().picture());
-        wizard.openBatch = [&](const QString& target) {
-            static platform::DetachedProgramLauncher launcher;
-            TOstraPatchGUI batch(*mainWindow.services().prompter, launcher, mainWindow.services().programFolder,
-                                 &wizard);
-            batch.targetFile()->setText(target);
-            batch.exec();
-        };
-        wizard.exec();
-    });
-    // The batch importer's list goes at exit once the importer no longer runs.
     QObject::connect(&mainWindow, &QObject::destroyed, [programFolder = mainWindow.services().programFolder] {
         removeBatchListWhenDone(programFolder, lastBatchImporterPid(), platform::ProcProcessList());
     });
-    QObject::connect(mainWindow.action("actToolsPalette"), &QAction::triggered, &mainWindow, [&mainWindow, &saveOptions] {
-        ImageWindow* window = mainWindow.activeImageWindow();
-        if (window && isTrueColor(window->image().picture().format())) openTrueColorWorkbench(mainWindow, *window);
-        else openPaletteWorkbench(mainWindow, saveOptions);
-    });
-    QObject::connect(mainWindow.action("actColorsEditTransp"), &QAction::triggered, &mainWindow, [&mainWindow] {
-        ImageWindow* window = mainWindow.activeImageWindow();
-        if (!window) return;
-        if (window->isZoomMode()) {
-            mainWindow.services().prompter->inform(QStringLiteral("Function not supported in Zoom mode"));
-            return;
-        }
-        const TrueColorLayout layout = layoutForFormat(window->image().picture().format());
-        TfrmPalWiz workbench(*mainWindow.services().prompter, Workbench::Transparency, layout, &mainWindow);
-        workbench.load(window->image().picture());
-        workbench.onSave = [window](const RecolorModel& model) {
-            window->image().SetPicture(model.realImage());
-            window->image().IsDirty = true;
-            window->update();
-            return true;
-        };
-        workbench.exec();
-    });
+}
+
+void WorkbenchTools::importWizard()
+{
+    PrompterSink sink(*main_.services().prompter);
+    TImpWizard wizard(wizardEnvironment(main_, sink), &main_);
+    if (ImageWindow* front = main_.activeImageWindow()) wizard.setFrontPicture(front->image().picture());
+    wizard.openBatch = [&](const QString& target) {
+        static platform::DetachedProgramLauncher launcher;
+        TOstraPatchGUI batch(*main_.services().prompter, launcher, main_.services().programFolder, &wizard);
+        batch.targetFile()->setText(target);
+        batch.exec();
+    };
+    wizard.exec();
+}
+
+void WorkbenchTools::trueColourWorkbench(ImageWindow& window) { openTrueColorWorkbench(main_, window); }
+
+void WorkbenchTools::paletteWorkbench() { openPaletteWorkbench(main_, saveOptions_); }
+
+void WorkbenchTools::transparencyWorkbench(ImageWindow& window)
+{
+    const TrueColorLayout layout = layoutForFormat(window.image().picture().format());
+    TfrmPalWiz workbench(*main_.services().prompter, Workbench::Transparency, layout, &main_);
+    workbench.load(window.image().picture());
+    workbench.onSave = [&window](const RecolorModel& model) {
+        window.image().SetPicture(model.realImage());
+        window.image().IsDirty = true;
+        window.update();
+        return true;
+    };
+    workbench.exec();
+}
+
+std::optional<std::int64_t> WorkbenchTools::selectedImageBase()
+{
+    PrompterSink sink(*main_.services().prompter);
+    const std::optional<SelectedEntry> entry = selectedEntry(main_, sink);
+    if (!entry) return std::nullopt;
+    return entry->imageBase;
 }
 
 }  // namespace ostra::shell

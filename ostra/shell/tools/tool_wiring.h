@@ -1,6 +1,8 @@
 #pragma once
-// Connects the main window's tool commands to the import wizard and the true-colour
-// and transparency workbenches, until the commands get their own checks.
+// The import wizard and the workbenches as the Tools and Colors commands open them
+// once their checks passed.
+
+#include "ostra/shell/commands/tools_host.h"
 
 namespace ostra {
 class TSHPIData;
@@ -12,10 +14,23 @@ class TOstraParent;
 class SaveOptionsPrompter;
 class ImageWindow;
 
-// Tools > Import Wizard opens the wizard modally for open files of kind 0..199; Tools >
-// Palette Workbench opens the true-colour workbench for a 15/16/24/32-bit front picture;
-// Colors > Edit Transparency opens the transparency workbench on the front picture.
-void installImportTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptions);
+// The batch importer's list file goes at exit once the importer no longer runs.
+void installImportTools(TOstraParent& mainWindow);
+
+class WorkbenchTools : public ToolsHost {
+public:
+    WorkbenchTools(TOstraParent& mainWindow, SaveOptionsPrompter& saveOptions)
+        : main_(mainWindow), saveOptions_(saveOptions) {}
+    void importWizard() override;
+    void trueColourWorkbench(ImageWindow& window) override;
+    void paletteWorkbench() override;
+    void transparencyWorkbench(ImageWindow& window) override;
+    std::optional<std::int64_t> selectedImageBase() override;
+
+private:
+    TOstraParent& main_;
+    SaveOptionsPrompter& saveOptions_;
+};
 
 // The front image window shows the selected entry of the target file: its Tag is 2, 3, 4,
 // 6, 7 or 11, its FilePath is TargetFileName and its picture has the entry's size.

@@ -12,11 +12,14 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusTipEvent>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
 
 #include "ostra/formats/core/lzss.h"
 #include "ostra/shell/find_dialog.h"
+#include "ostra/shell/hex/hex_dump.h"
+#include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/tool_tip_filter.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/shell_constants.h"
@@ -282,6 +285,36 @@ private slots:
         QCOMPARE(ini.readInteger("File Associations", "QQQ", -1), 5);
         QCOMPARE(ini.readInteger("Window", "Width", -1), w.width());
         QCOMPARE(ini.readInteger("Tool Bars", "Edit Bar", -1), 1);
+    }
+
+    void decreaseUndoAndHexViewerThroughTheirActions()
+    {
+        ShellHarness h;
+        shpitest::Bytes zetaPixels;
+        const QByteArray bytes = multiFsh(zetaPixels);
+        const QString fsh = writeFile(h.filesFolder() + "/multi.fsh", bytes);
+        TOstraParent& w = h.start();
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "Alfa"));
+        ImageWindow* alfa = w.activeImageWindow();
+        QVERIFY(alfa);
+        QCOMPARE(alfa->image().picture().format(), ostra::PixelFormat::pf24);
+        const ostra::Bitmap original = alfa->image().picture();
+
+        w.action("actColorsDepth8")->trigger();
+        QCOMPARE(alfa->image().picture().format(), ostra::PixelFormat::pf8);
+        w.action("actEditUndo")->trigger();
+        QVERIFY(alfa->image().picture() == original);
+
+        w.action("actToolsHex")->trigger();
+        auto* hex = qobject_cast<HexWindow*>(w.currentChildContent());
+        QVERIFY(hex);
+        QCOMPARE(hex->windowTitle(), QStringLiteral("multi.fsh"));
+        QCOMPARE(hex->dump().data().size(), std::size_t(bytes.size()));
+        const int lines = int((bytes.size() + hex->dump().bytesPerLine() - 1) / hex->dump().bytesPerLine());
+        QCOMPARE(hex->dump().verticalScrollBar()->maximum(), lines - 1);
+        QVERIFY(!w.activeImageWindow());
+        QVERIFY(h.prompter.calls().empty());
     }
 
     void pendingPathOpensOnceAndListsTheArchive()

@@ -8,10 +8,13 @@
 #include <QTest>
 
 #include "ostra/formats/core/core_globals.h"
+#include "ostra/shell/hex/hex_window.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/start_ostra.h"
 #include "platform/fakes/fake_clipboard_port.h"
+#include "platform/fakes/fake_drive_probe.h"
 #include "platform/fakes/fake_prompter.h"
+#include "platform/fakes/fake_registry.h"
 #include "platform/fakes/fake_shell_opener.h"
 
 namespace shelltest {
@@ -31,18 +34,19 @@ struct MemoryRecentStore : RecentFilesStore {
     void save(const QStringList& paths) override { stored = paths; }
 };
 
-struct RecordingHexFactory : PlainHexWindowFactory {
+struct RecordingHexFactory : HexViewerFactory {
+    explicit RecordingHexFactory(platform::Prompter& prompter) : HexViewerFactory(prompter) {}
     std::vector<std::pair<ostra::Block, QString>> blocks;
     QStringList paths;
     QWidget* createHex(ostra::Block&& block, const QString& caption) override
     {
         blocks.emplace_back(block, caption);
-        return PlainHexWindowFactory::createHex(std::move(block), caption);
+        return HexViewerFactory::createHex(std::move(block), caption);
     }
     QWidget* createHex(const QString& path) override
     {
         paths << path;
-        return PlainHexWindowFactory::createHex(path);
+        return HexViewerFactory::createHex(path);
     }
 };
 
@@ -82,6 +86,8 @@ public:
         services.saving = &saving;
         services.clipboard = &clipboard;
         services.aboutBox = &about;
+        services.registry = &registry;
+        services.drives = &drives;
         services.programFolder = programFolder();
     }
     ~ShellHarness()
@@ -108,10 +114,12 @@ public:
     RecordingHelp help;
     MemoryRecentStore recent;
     platform::QtLibraryLoader loader;
-    RecordingHexFactory hex;
+    RecordingHexFactory hex{prompter};
     FakeSaveService saving;
     platform::FakeClipboardPort clipboard;
     RecordingAbout about;
+    platform::FakeRegistry registry;
+    platform::FakeDriveProbe drives;
     ShellServices services;
     StartForms forms;
 };

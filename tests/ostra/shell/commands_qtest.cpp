@@ -1,0 +1,648 @@
+// The Edit, Colors, Effects and Tools handlers on the shell harness: refusals, the
+// dialogs' wiring through a scripted modal runner, palettes, undo and the hex viewer.
+
+#include <QAction>
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <map>
+#include <set>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTreeWidget>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "ostra/editing/core/effects.h"
+#include "ostra/editing/core/gradient.h"
+#include "ostra/editing/widgets/color_btn.h"
+#include "ostra/editing/widgets/frm_color_depth.h"
+#include "ostra/editing/widgets/frm_colorizer.h"
+#include "ostra/editing/widgets/frm_effects.h"
+#include "ostra/editing/widgets/frm_emboss.h"
+#include "ostra/editing/widgets/frm_resize.h"
+#include "ostra/editing/widgets/frm_rotate.h"
+#include "ostra/formats/core/core_globals.h"
+#include "ostra/formats/core/limit_texts.h"
+#include "ostra/shell/commands/editor_commands.h"
+#include "ostra/shell/hex/hex_dump.h"
+#include "ostra/shell/hex/hex_window.h"
+#include "ostra/shell/image_window.h"
+#include "ostra/shell/options/associate_dialog.h"
+#include "ostra/shell/options/association_box.h"
+#include "ostra/shell/options/preferences_dialog.h"
+#include "ostra/shell/shell_constants.h"
+#include "ostra/shell/shell_harness.h"
+#include "ostra/shell/tool_tip_filter.h"
+#include "tests/support/test_files.h"
+#include "platform/fakes/fake_file_attributes.h"
+
+using namespace shelltest;
+using ostra::Bitmap;
+using ostra::PixelFormat;
+
+namespace {
+
+// 16 x 16 with more than 8 colours (two for 1 bit).
+Bitmap picture(PixelFormat format)
+{
+    Bitmap bitmap(16, 16, format);
+    for (int y = 0; y < 16; ++y) {
+        std::uint8_t* row = bitmap.scanLine(y);
+        for (std::size_t i = 0; i < bitmap.stride(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + y * 11);
+    }
+    return bitmap;
+}
+
+ImageWindow* openPicture(TOstraParent& w, Bitmap bitmap)
+{
+    ImageWindow* window = w.createImageWindow();
+    window->image().Assign(std::move(bitmap));
+    window->sizeToPicture();
+    window->FilePath = "picture.bmp";
+    window->Tag = 8;
+    return window;
+}
+
+void trigger(TOstraParent& w, const char* action)
+{
+    QAction* act = w.action(QString::fromLatin1(action));
+    QVERIFY2(act, action);
+    act->setEnabled(true);
+    act->trigger();
+}
+
+// A modal runner that records the dialogs it was given and answers from a script.
+struct ScriptedRunner {
+    std::function<int(QDialog&)> script = [](QDialog&) { return int(QDialog::Accepted); };
+    int calls = 0;
+    ModalRunner runner()
+    {
+        return [this](QDialog& dialog) {
+            ++calls;
+            return script(dialog);
+        };
+    }
+};
+
+QString writeText(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+// Distinct colours of a picture, by its pixels' values (indexes for indexed pictures).
+std::size_t distinctValues(const Bitmap& bitmap)
+{
+    std::set<std::uint32_t> values;
+    const int bytes = ostra::storageBits(bitmap.format()) / 8;
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            std::uint32_t v = 0;
+            for (int k = 0; k < bytes; ++k) v = v << 8 | bitmap.scanLine(y)[x * bytes + k];
+            if (bytes == 0) v = bitmap.scanLine(y)[x / 2] >> (x % 2 ? 0 : 4) & 0xF;
+            values.insert(v);
+        }
+    return values.size();
+}
+
+struct RecordingTools : ToolsHost {
+    QStringList opened;
+    std::optional<std::int64_t> base = 0;
+    void importWizard() override { opened << "wizard"; }
+    void trueColourWorkbench(ImageWindow&) override { opened << "palwiz2"; }
+    void paletteWorkbench() override { opened << "paled"; }
+    void transparencyWorkbench(ImageWindow&) override { opened << "palwiz3"; }
+    std::optional<std::int64_t> selectedImageBase() override { return base; }
+};
+
+QString jascText(int count)
+{
+    QString text = "JASC-PAL\r\n0100\r\n" + QString::number(count) + "\r\n";
+    for (int i = 0; i < count; ++i) text += QStringLiteral("%1 %2 %3\r\n").arg(i).arg(255 - i).arg((i * 5) & 255);
+    return text;
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPictureCommandIgnoresAHexWindow()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        w.CreateHex(ostra::Block(40, 0x41), "entry");
+        QVERIFY(HexWindowFactory::isHexWindow(w.currentChildContent()));
+        const ostra::shell::EditorSettings before = w.settings();
+        for (const QString& name : {"Edit", "Colors", "Effects"})
+            for (QAction* act : w.findChildren<QAction*>())
+                if (act->property("category").toString() == name && act->objectName() != "actEditPasteImage" &&
+                    act->objectName() != "actColorsPasteTransp")
+                    trigger(w, act->objectName().toLatin1().constData());
+        QCOMPARE(runner.calls, 0);
+        QVERIFY(h.prompter.calls().empty());
+        QCOMPARE(w.settings(), before);
+        QCOMPARE(w.mdiArea()->subWindowList().size(), qsizetype(1));
+    }
+
+    void refusalsShowTheirTextAndChangeNothing()
+    {
+        struct Row {
+            const char* action;
+            PixelFormat format;
+            bool zoom;
+            const char* text;
+            platform::MessageIcon icon;
+        };
+        using Icon = platform::MessageIcon;
+        const Row rows[] = {
+            {"actColorsColorizer", PixelFormat::pf8, false, kNeeds24Bits, Icon::Error},
+            {"actEffectsBrightContr", PixelFormat::pf32, false, kNeeds24Bits, Icon::Error},
+            {"actEffectsEmboss", PixelFormat::pf8, false, kNeeds24Bits, Icon::Error},
+            {"actEffectsRotate", PixelFormat::pf32, false, kNeeds24Bits, Icon::Error},
+            {"actColorsEditTransp", PixelFormat::pf24, true, kNotSupportedInZoomMode, Icon::Information},
+            {"actColorsReplace", PixelFormat::pf24, true, kNotSupportedInZoomMode, Icon::Information},
+            {"actColorsDepth24", PixelFormat::pf8, true, kNotSupportedInZoomMode, Icon::Information},
+            {"actColorsDepth8", PixelFormat::pf24, true, kNotSupportedInZoomMode, Icon::Information},
+            {"actColorsReplace", PixelFormat::pf16, false, kNeeds8Or24Bits, Icon::Error},
+        };
+        for (const Row& row : rows) {
+            ShellHarness h;
+            TOstraParent& w = h.start();
+            ScriptedRunner runner;
+            h.forms.commands->setModalRunner(runner.runner());
+            ImageWindow* window = openPicture(w, picture(row.format));
+            if (row.zoom) {
+                window->image().SetTool(11);
+                window->image().MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 2, 2);
+                window->image().MouseUp(Qt::LeftButton, Qt::NoButton, {}, 2, 2);
+                QVERIFY(window->isZoomMode());
+            }
+            const Bitmap before = window->image().picture();
+            trigger(w, row.action);
+            QCOMPARE(h.prompter.messageTexts(), QStringList{QString::fromLatin1(row.text)});
+            QCOMPARE(h.prompter.calls()[0].icon, row.icon);
+            QCOMPARE(runner.calls, 0);
+            QVERIFY2(window->image().picture() == before, row.action);
+            if (row.zoom) window->closeZoomEditor();
+        }
+    }
+
+    void colorDepthTable()
+    {
+        const std::pair<PixelFormat, int> formats[] = {{PixelFormat::pf1, 1},   {PixelFormat::pf4, 4},
+                                                       {PixelFormat::pf8, 8},   {PixelFormat::pf15, 15},
+                                                       {PixelFormat::pf16, 16}, {PixelFormat::pf24, 24},
+                                                       {PixelFormat::pf32, 32}};
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        for (const auto& [format, bits] : formats)
+            for (int target : {4, 8, 16, 24, 32})
+                for (int dither : {0, 1}) {
+                    const QString row = QStringLiteral("%1 bits to %2, dither %3").arg(bits).arg(target).arg(dither);
+                    ImageWindow* window = openPicture(w, picture(format));
+                    const Bitmap original = window->image().picture();
+                    runner.script = [target, dither](QDialog& dialog) {
+                        auto& depth = dynamic_cast<ostra::edit::TfrmColorDepth&>(dialog);
+                        depth.ImageDepth->setCurrentText(QString::number(target));
+                        depth.PaletteDepth->setCurrentText("2");
+                        depth.reductionChoice->button(dither)->setChecked(true);
+                        return int(QDialog::Accepted);
+                    };
+                    trigger(w, "actColorsDepth");
+                    const Bitmap& result = window->image().picture();
+                    const bool nothing = bits == 1 || (bits == target && target != 8) || (target == 16 && bits == 15);
+                    const PixelFormat expected =
+                        nothing ? format
+                                : std::map<int, PixelFormat>{{4, PixelFormat::pf4}, {8, PixelFormat::pf8},
+                                                             {16, PixelFormat::pf16}, {24, PixelFormat::pf24},
+                                                             {32, PixelFormat::pf32}}[target];
+                    QVERIFY2(result.format() == expected, qPrintable(row));
+                    QVERIFY2(window->image().IsDirty == !nothing, qPrintable(row));
+                    if (nothing) QVERIFY2(result == original, qPrintable(row));
+                    if (!nothing && target <= 8)
+                        QVERIFY2(distinctValues(result) <= (target == 4 ? 16u : 8u), qPrintable(row));
+                    trigger(w, "actEditUndo");
+                    QVERIFY2(window->image().picture() == original, qPrintable(row));
+                    window->image().IsDirty = false;
+                    window->subWindow()->close();
+                }
+        QVERIFY(h.prompter.calls().empty());
+    }
+
+    void pasteAsNewImageInheritsTheSurfaceTag()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        h.clipboard.picture = QImage(5, 3, QImage::Format_RGB32);
+        h.clipboard.picture.fill(Qt::red);
+        trigger(w, "actEditPasteImage");
+        ImageWindow* first = w.activeImageWindow();
+        QVERIFY(first);
+        QCOMPARE(first->image().tag, 24);
+
+        ImageWindow* entry = openPicture(w, picture(PixelFormat::pf8));
+        entry->Tag = 2;
+        entry->image().tag = 342;
+        trigger(w, "actEditPasteImage");
+        ImageWindow* pasted = w.activeImageWindow();
+        QVERIFY(pasted != entry && pasted != first);
+        QCOMPARE(pasted->image().tag, 342);
+        QCOMPARE(pasted->Tag, 8);
+        QVERIFY(pasted->image().IsDirty);
+        QVERIFY(pasted->NeverSaved);
+        QCOMPARE(pasted->image().picture().width(), 5);
+        first->image().IsDirty = pasted->image().IsDirty = false;
+    }
+
+    void paletteWorkbenchChecksInOrder()
+    {
+        using platform::DriveKind;
+        struct Row {
+            const char* name;
+            std::function<void(ShellHarness&, TOstraParent&, RecordingTools&, platform::FakeFileAttributes&)> setUp;
+            QString text;
+            QString opened;
+        };
+        const QString none;
+        const Row rows[] = {
+            {"no window", [](auto&, auto&, auto&, auto&) {}, kNoPictureChildOpen, none},
+            {"a hex window only", [](auto&, TOstraParent& w, auto&, auto&) { w.CreateHex(ostra::Block(4), "x"); },
+             kNoPictureChildOpen, none},
+            {"read-only, No",
+             [](ShellHarness& h, TOstraParent& w, auto&, platform::FakeFileAttributes& a) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 a.states[w.state().targetFileName] = true;
+                 h.prompter.scriptAnswer(platform::Answer::No);
+             },
+             kReadOnlyQuestion, none},
+            {"true colour", [](auto&, TOstraParent& w, auto&, auto&) { openPicture(w, picture(PixelFormat::pf24)); },
+             none, "palwiz2"},
+            {"palette only, then on",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 ostra::coreGlobals().paletteOnlyEntry = true;
+             },
+             kPaletteOnlyEntry, "paled"},
+            {"no palette",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 ostra::coreGlobals().entryHasNoPalette = true;
+             },
+             kNoPaletteForObject, none},
+            {"empty tree",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 w.tree()->clear();
+             },
+             kOpenValidGraphicFileFirst, none},
+            {"parent node",
+             [](auto&, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 w.tree()->currentItem()->addChild(new QTreeWidgetItem(QStringList{"child"}));
+             },
+             kNoGraphicTargetSelected, none},
+            {"read-only media",
+             [](ShellHarness& h, TOstraParent& w, auto&, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 h.drives.answer = DriveKind::ReadOnlyMedia;
+             },
+             kTargetOnNonFixedDisk, none},
+            {"kind -1 at the base",
+             [](auto&, TOstraParent& w, RecordingTools& tools, auto&) {
+                 openPicture(w, picture(PixelFormat::pf8));
+                 tools.base = 4;
+             },
+             kNotARecognizedFileType, none},
+            {"all clear", [](auto&, TOstraParent& w, auto&, auto&) { openPicture(w, picture(PixelFormat::pf8)); }, none,
+             "paled"},
+        };
+        for (const Row& row : rows) {
+            ShellHarness h;
+            TOstraParent& w = h.start();
+            RecordingTools tools;
+            platform::FakeFileAttributes attributes;
+            h.forms.commands->setToolsHost(&tools);
+            h.forms.commands->setFileAttributes(attributes);
+            // An FSH file with one entry selected.
+            const QString fsh = h.filesFolder() + "/one.fsh";
+            writeText(fsh, QByteArray("SHPI\x30\0\0\0\x01\0\0\0GIMXabcd\x18\0\0\0", 24) + QByteArray(24, 0));
+            w.state().targetFileName = w.state().currentFileName = fsh;
+            w.tree()->addTopLevelItem(new QTreeWidgetItem(QStringList{"abcd"}));
+            w.tree()->setCurrentItem(w.tree()->topLevelItem(0));
+            row.setUp(h, w, tools, attributes);
+            trigger(w, "actToolsPalette");
+            const QStringList texts = h.prompter.messageTexts();
+            QVERIFY2(row.text.isEmpty() ? texts.isEmpty() : texts.value(0) == row.text, row.name);
+            QVERIFY2(tools.opened == (row.opened.isEmpty() ? QStringList{} : QStringList{row.opened}), row.name);
+            ostra::coreGlobals() = ostra::CoreGlobals{};
+            for (ImageWindow* window : w.findChildren<ImageWindow*>()) window->image().IsDirty = false;
+        }
+    }
+
+    void importWizardByKind()
+    {
+        struct Row {
+            const char* name;
+            int kind;
+            bool readOnly, clearFails;
+            QStringList texts;
+            bool wizard;
+        };
+        const Row rows[] = {
+            {"kind 0", 0, false, false, {}, true},
+            {"kind 199", 199, false, false, {}, true},
+            {"read-only, Yes, failed change", 0, true, true,
+             {kReadOnlyQuestion, kAttributeChangeFailedCommand}, false},
+            {"read-only, Yes", 0, true, false, {kReadOnlyQuestion, kAttributeChanged}, true},
+            {"JAM without a node", 200, false, false, {kSelectSubFileOrNode}, false},
+            {"kind -1", -1, false, false, {}, false},
+        };
+        for (const Row& row : rows) {
+            ShellHarness h;
+            TOstraParent& w = h.start();
+            RecordingTools tools;
+            platform::FakeFileAttributes attributes;
+            attributes.clearFails = row.clearFails;
+            h.forms.commands->setToolsHost(&tools);
+            h.forms.commands->setFileAttributes(attributes);
+            openPicture(w, picture(PixelFormat::pf24));
+            w.state().targetFileName = h.filesFolder() + "/target.fsh";
+            if (row.readOnly) {
+                attributes.states[w.state().targetFileName] = true;
+                h.prompter.scriptAnswer(platform::Answer::Yes);
+            }
+            w.state().currentFileKind = row.kind;
+            trigger(w, "actToolsImport");
+            QStringList want;
+            for (const QString& text : row.texts) want << text;
+            QVERIFY2(h.prompter.messageTexts() == want, row.name);
+            QVERIFY2(tools.opened == (row.wizard ? QStringList{"wizard"} : QStringList{}), row.name);
+        }
+
+        // A never-saved picture has no target: nothing is asked.
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        RecordingTools tools;
+        h.forms.commands->setToolsHost(&tools);
+        openPicture(w, picture(PixelFormat::pf24));
+        w.state().targetFileName.clear();
+        w.state().currentFileKind = 0;
+        trigger(w, "actToolsImport");
+        QVERIFY(h.prompter.calls().empty());
+        QCOMPARE(tools.opened, QStringList{"wizard"});
+    }
+
+    void paletteFilesLoadAndSave()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf8));
+        const Bitmap original = window->image().picture();
+
+        // 24-bit pictures have no palette: one blank for Load, two for Save.
+        ImageWindow* trueColour = openPicture(w, picture(PixelFormat::pf24));
+        const QString jasc = writeText(h.filesFolder() + "/p.pal", jascText(256).toLatin1());
+        h.prompter.scriptFiles({true, {jasc}, 1});
+        trigger(w, "actColorsLoadPalette");
+        h.prompter.scriptFiles({true, {h.filesFolder() + "/out.pal"}, 1});
+        trigger(w, "actColorsSavePalette");
+        QCOMPARE(h.prompter.messageTexts(),
+                 (QStringList{kLoadPaletteNeeds8Bits, kSavePaletteNeeds8Bits}));
+        QCOMPARE(h.prompter.calls()[1].icon, platform::MessageIcon::Warning);
+        QCOMPARE(h.prompter.calls()[0].fileRequest.filter, QString::fromLatin1(kLoadPaletteFilter));
+        trueColour->subWindow()->close();
+        w.mdiArea()->setActiveSubWindow(window->subWindow());
+        QCOMPARE(w.activeImageWindow(), window);
+
+        h.prompter.scriptFiles({true, {jasc}, 1});
+        trigger(w, "actColorsLoadPalette");
+        const ostra::ColorEntry loaded = window->image().picture().colorTable()[3];
+        QCOMPARE((std::array<int, 3>{loaded.r, loaded.g, loaded.b}), (std::array<int, 3>{3, 252, 15}));
+        QVERIFY(window->image().IsDirty);
+        trigger(w, "actEditUndo");
+        QVERIFY(window->image().picture() == original);
+
+        const qsizetype before = h.prompter.messageTexts().size();
+        h.prompter.scriptFiles({true, {writeText(h.filesFolder() + "/odd.pal", "RIFX not a palette")}, 1});
+        trigger(w, "actColorsLoadPalette");
+        h.prompter.scriptFiles({true, {writeText(h.filesFolder() + "/two.pal", "ab")}, 1});
+        trigger(w, "actColorsLoadPalette");
+        const QStringList texts = h.prompter.messageTexts().mid(before);
+        QCOMPARE(texts.size(), qsizetype(2));
+        QCOMPARE(texts[0], QString::fromLatin1(kUnknownPaletteFileType));
+        QVERIFY(!texts[1].isEmpty());
+        QCOMPARE(h.prompter.calls().back().icon, platform::MessageIcon::Error);
+
+        // Filter 2 writes JASC although both filters end in ".pal".
+        const QString saved = h.filesFolder() + "/saved.pal";
+        h.prompter.scriptFiles({true, {saved}, 2});
+        trigger(w, "actColorsSavePalette");
+        QVERIFY(testsupport::readFile(saved).startsWith("JASC-PAL"));
+        QCOMPARE(h.prompter.calls().back().fileRequest.defaultSuffix, QStringLiteral("pal"));
+        h.prompter.scriptFiles({true, {saved}, 1});
+        trigger(w, "actColorsSavePalette");
+        QVERIFY(testsupport::readFile(saved).startsWith("RIFF"));
+    }
+
+    void decreaseTo8KeepsTheColoursAndTakesTheNearestIndexes()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf24));
+        w.fgColorButton()->CurrColor = ostra::edit::kWhite;
+        w.bkColorButton()->CurrColor = ostra::edit::kBlack;
+        trigger(w, "actColorsDepth8");
+        const ostra::ColorTable& table = window->image().picture().colorTable();
+        QCOMPARE(window->image().picture().format(), PixelFormat::pf8);
+        QCOMPARE(w.fgColorButton()->CurrColor, ostra::edit::kWhite);
+        QCOMPARE(w.bkColorButton()->CurrColor, ostra::edit::kBlack);
+        QCOMPARE(w.fgColorButton()->CurrIndex, ostra::nearestPaletteIndex(table, 255, 255, 255));
+        QCOMPARE(w.bkColorButton()->CurrIndex, ostra::nearestPaletteIndex(table, 0, 0, 0));
+        QCOMPARE(w.settings().currentFGIndex, w.fgColorButton()->CurrIndex);
+        QCOMPARE(w.settings().currentBKIndex, w.bkColorButton()->CurrIndex);
+        QCOMPARE(w.settings().currentFGColor, ostra::edit::kWhite);
+    }
+
+    void dialogsPassTheirValues()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf24));
+
+        // Emboss at its start values: depth 4, azimuth 30 / 60 = 0, elevation 45.
+        ostra::edit::TImageEd expected(h.prompter, h.clipboard);
+        expected.Assign(window->image().picture());
+        expected.ApplyEmboss(4, false, 0, 45);
+        runner.script = [](QDialog& dialog) {
+            dynamic_cast<ostra::edit::TfrmEmboss&>(dialog).prepareShow();
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actEffectsEmboss");
+        QVERIFY(window->image().picture() == expected.picture());
+
+        // Colorizer: hue -120 reaches ColorizeHSV as 120.
+        window->image().Undo();
+        expected.Assign(window->image().picture());
+        expected.ColorizeHSV(120, 10, 5);
+        expected.ColorizeRGB(0, 0, 0);
+        runner.script = [](QDialog& dialog) {
+            auto& colorizer = dynamic_cast<ostra::edit::TfrmColorizer&>(dialog);
+            colorizer.sc_Hue->setValue(-120);
+            colorizer.sc_Saturation->setValue(10);
+            colorizer.sc_Value->setValue(5);
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actColorsColorizer");
+        QVERIFY(window->image().picture() == expected.picture());
+
+        // Gradient with item 1 paints gsVertCenter; the picture counts as changed.
+        runner.script = [](QDialog& dialog) {
+            auto& effects = dynamic_cast<ostra::edit::TEffects&>(dialog);
+            [&] { QCOMPARE(effects.notebook->currentIndex(), int(ostra::edit::TEffects::GradientPage)); }();
+            effects.cbStyle->setCurrentIndex(1);
+            effects.meAngle->setText("x");
+            return int(QDialog::Accepted);
+        };
+        window->image().IsDirty = false;
+        trigger(w, "actEffectsBackGrad");
+        const Bitmap gradient = ostra::edit::renderGradient(ostra::edit::TGradientStyle::gsVertCenter,
+                                                            w.settings().currentFGColor, w.settings().currentBKColor,
+                                                            255, 45, false, 16, 16);
+        QVERIFY(window->image().picture() == gradient);
+        QVERIFY(window->image().IsDirty);
+
+        // Rotate: Cancel still presses Select and takes the surface's tool.
+        w.action("btnToolDraw")->setChecked(true);
+        runner.script = [](QDialog&) { return int(QDialog::Rejected); };
+        const Bitmap beforeRotate = window->image().picture();
+        trigger(w, "actEffectsRotate");
+        QVERIFY(w.action("btnToolSelect")->isChecked());
+        QCOMPARE(int(w.settings().currentTool), int(window->image().EditMode));
+        QVERIFY(window->image().picture() == beforeRotate);
+        QCOMPARE(runner.calls, 4);
+    }
+
+    void negativeUndoesAndFailuresReachTheErrorBox()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf24));
+        const Bitmap original = window->image().picture();
+        trigger(w, "actColorsNegative");
+        QVERIFY(!(window->image().picture() == original));
+        trigger(w, "actEditUndo");
+        QVERIFY(window->image().picture() == original);
+
+        // A surface operation that throws: the box shows its text, the dialog is released.
+        runner.script = [](QDialog& dialog) {
+            auto& resize = dynamic_cast<ostra::edit::TfrmResize&>(dialog);
+            resize.edtWidth->setMaximum(100000);
+            resize.edtWidth->setValue(100000);
+            resize.edtHeight->setMaximum(100000);
+            resize.edtHeight->setValue(100000);
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actEditCanvSize");
+        QCOMPARE(h.prompter.calls().size(), std::size_t(1));
+        QCOMPARE(h.prompter.calls()[0].icon, platform::MessageIcon::Error);
+        QVERIFY(window->image().picture() == original);
+
+        trigger(w, "actColorsCount");
+        QVERIFY(h.prompter.messageTexts().back().endsWith(" colors."));
+    }
+
+    void hexViewerShowsTheFileOrThePreparedEntry()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        QByteArray bytes(300, 'x');
+        bytes.replace(100, 8, QByteArray("SHPI\xFF\xFF\xFF\xFF", 8));
+        const QString path = writeText(h.filesFolder() + "/data.big", bytes);
+        w.state().currentFileName = path;
+        w.state().entryOffset = 0;
+        trigger(w, "actToolsHex");
+        QCOMPARE(h.hex.paths, QStringList{path});
+
+        w.state().entryOffset = 100;
+        w.state().entrySize = 40;
+        trigger(w, "actToolsHex");
+        QCOMPARE(h.hex.blocks.size(), std::size_t(1));
+        QCOMPARE(h.hex.blocks[0].first.size(), std::size_t(40));
+        QCOMPARE(h.hex.blocks[0].first[0], std::uint8_t('S'));
+        QCOMPARE(h.hex.blocks[0].second, QString());
+
+        w.state().entrySize = 1000;
+        const qsizetype windows = w.mdiArea()->subWindowList().size();
+        trigger(w, "actToolsHex");
+        QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
+        QCOMPARE(h.prompter.calls().back().icon, platform::MessageIcon::Error);
+
+        // Size 0 takes the SHPI length stored 4 bytes in: 4 GiB - 1 is refused before reading.
+        w.state().entrySize = 0;
+        trigger(w, "actToolsHex");
+        QCOMPARE(w.mdiArea()->subWindowList().size(), windows);
+        QCOMPARE(h.prompter.messageTexts().back(), QString::fromLatin1(ostra::limit_texts::kHexViewerTooLarge));
+    }
+
+    void optionsAndAssociationsThroughTheirCommands()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        runner.script = [](QDialog& dialog) {
+            auto& options = dynamic_cast<TfrmPreferences&>(dialog);
+            options.ShowMipMaps->setChecked(true);
+            options.MRUFiles->setValue(12);
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actToolsOptions");
+        QVERIFY(w.settings().showMipMaps);
+        QVERIFY(ostra::coreGlobals().shpiShowMipMaps);
+        QCOMPARE(int(w.settings().filesInMRUList), 12);
+
+        runner.script = [](QDialog& dialog) {
+            dialog.show();
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+        trigger(w, "actToolsAssociate");
+        QVERIFY(h.registry.keyExists(QCoreApplication::applicationName()));
+        QCOMPARE(runner.calls, 2);
+
+        // After an OK of the dialog, the exit write keeps the association states.
+        runner.script = [](QDialog& dialog) {
+            dialog.show();
+            dynamic_cast<TfrmAssociate&>(dialog).box("bmp")->setAssociationState(1);
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == "OK") button->click();
+            return dialog.result();
+        };
+        trigger(w, "actToolsAssociate");
+        QVERIFY(w.close());
+        QCOMPARE(platform::IniFile(h.iniPath()).readInteger("File Associations", "BMP", -1), 1);
+        QCOMPARE(platform::IniFile(h.iniPath()).readInteger("File Associations", "GIF", -1), 0);
+        ostra::coreGlobals() = ostra::CoreGlobals{};
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_qtest.moc"
