@@ -122,6 +122,16 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
         controls->addWidget(spins_[std::size_t(i)], i, 2);
         connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this, i](int value) { colorChange(i, value); });
     }
+    colorPreview_ = new QLabel(QStringLiteral("255"));
+    colorPreview_->setFixedSize(89, 76);
+    colorPreview_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    colorPreview_->setAlignment(Qt::AlignCenter);
+    colorPreview_->setAutoFillBackground(true);
+    QFont captionFont(QStringLiteral("MS Sans Serif"));
+    captionFont.setPixelSize(15);
+    captionFont.setBold(true);
+    colorPreview_->setFont(captionFont);
+    controls->addWidget(colorPreview_, 0, 3, 4, 1);
     auto* exit = new QPushButton(QStringLiteral("Cancel"));
     update_ = new QPushButton(QStringLiteral("Update"));
     undo_ = new QPushButton(QStringLiteral("Undo"));
@@ -184,7 +194,18 @@ void TfrmPalEd::showCurrentColor()
         spins_[std::size_t(i)]->setValue(value);
         scrolls_[std::size_t(i)]->setValue(value);
     }
+    colorPreview_->setText(QString::number(model_.currentIndex));
+    showPreviewColor();
     update_->setEnabled(updateWas);
+}
+
+void TfrmPalEd::showPreviewColor()
+{
+    const QColor color(spins_[0]->value(), spins_[1]->value(), spins_[2]->value());
+    QPalette colors = colorPreview_->palette();
+    colors.setColor(QPalette::Window, color);
+    colors.setColor(QPalette::WindowText, QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()));
+    colorPreview_->setPalette(colors);
 }
 
 void TfrmPalEd::colorChange(int index, int value)
@@ -193,6 +214,7 @@ void TfrmPalEd::colorChange(int index, int value)
     const QSignalBlocker blockBar(scrolls_[std::size_t(index)]);
     spins_[std::size_t(index)]->setValue(value);
     scrolls_[std::size_t(index)]->setValue(value);
+    showPreviewColor();
     update_->setEnabled(true);
 }
 

@@ -85,6 +85,7 @@ public:
     QScrollBar* scrollBar(int index) const { return scrolls_[std::size_t(index)]; }
     QLabel* statusText() const { return status_; }
     PaletteOpacityView* preview() const { return image2_; }
+    QLabel* colorPreview() const { return colorPreview_; }
     bool alphaFillTool() const { return alphaFill_; }
     // The preview's tool and cursor: the dropper (slot 4) picks, the paint can (slot 5) fills.
     void setAlphaFillTool(bool on);
@@ -104,6 +105,8 @@ private:
     void showCurrentColor();
     // ColorChange: a spin or a bar moved; the other control follows and Update is enabled.
     void colorChange(int index, int value);
+    // ColorPreview: the colour of the controls, its caption in the inverted colour.
+    void showPreviewColor();
     void refresh();
     // The palette index of the picture's pixel, or -1 outside the picture.
     int pictureIndexAt(const QPoint& pixel) const;
@@ -112,6 +115,7 @@ private:
     PaletteWorkbenchModel model_;
     PaletteSwatchGrid* grid_ = nullptr;
     PaletteOpacityView* image2_ = nullptr;
+    QLabel* colorPreview_ = nullptr;
     QToolButton* pick_ = nullptr;
     QLabel* status_ = nullptr;
     std::array<QSpinBox*, 4> spins_{};  // red, green, blue, opacity

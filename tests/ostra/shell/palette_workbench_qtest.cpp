@@ -29,12 +29,16 @@ private slots:
         QCOMPARE(form.model().currentIndex, 35);
         QCOMPARE(form.spin(2)->value(), 35);          // blue
         QCOMPARE(form.scrollBar(2)->value(), 35);
+        QCOMPARE(form.colorPreview()->text(), QStringLiteral("35"));
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::Window), QColor(0, 0, 35));
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::WindowText), QColor(255, 255, 220));
         QVERIFY(!form.updateButton()->isEnabled());   // a click keeps the Update state
         form.scrollBar(3)->setValue(0);               // a bar moves its spin and enables Update
         QCOMPARE(form.spin(3)->value(), 0);
         QVERIFY(form.updateButton()->isEnabled());
         form.spin(0)->setValue(7);
         QCOMPARE(form.scrollBar(0)->value(), 7);
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::Window), QColor(7, 0, 35));
         form.spin(0)->setValue(0);
         QTest::mouseClick(form.updateButton(), Qt::LeftButton);
         QCOMPARE(int(form.model().workPalette[35].x), 0);
