@@ -62,6 +62,7 @@ FileCommands::FileCommands(TOstraParent& main, SaveOptionsPrompter& options)
     : main_(main), options_(options), sink_(*main.services().prompter)
 {
     for (const SaveFormatRow& row : kSaveFormats) routines[std::size_t(row.index - 1)] = row.routine;
+    isZoomMode = [](ImageWindow& window) { return window.isZoomMode(); };
     saveAsDefaultExtension_ = QString::fromLatin1(kSaveAsDefaultExtension);
 }
 

@@ -44,8 +44,8 @@ public:
 
     // The routines by Save As type index (1..10); tests put fakes in.
     std::array<SaveRoutine, 10> routines{};
-    // Whether the window's picture is in the zoom editor.
-    std::function<bool(ImageWindow&)> isZoomMode = [](ImageWindow&) { return false; };
+    // Whether the window's picture is in the zoom editor; tests put a fake in.
+    std::function<bool(ImageWindow&)> isZoomMode;
     // The "Image Size" dialog of New: the size chosen, or nothing on Cancel.
     std::function<std::optional<QSize>(QSize initial)> askNewSize;
 

@@ -55,7 +55,15 @@ QFont groupFont()
 {
     QFont font(QStringLiteral("Courier New"));
     if (!QFontInfo(font).exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(8);
     return font;
+}
+
+// The dialog keeps its fixed client size: the groups' rows sit close together.
+void tighten(QLayout* layout)
+{
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(1);
 }
 
 }  // namespace
@@ -130,6 +138,8 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     header->setObjectName(QStringLiteral("GroupBox1"));
     header->setFont(fixed);
     auto* headerGrid = new QGridLayout(header);
+    tighten(headerGrid);
+    headerGrid->setVerticalSpacing(0);
     ed_ID = named(new QComboBox, "ed_ID");
     ed_ID->setEditable(true);
     ed_ID->addItems({QStringLiteral("SHPI"), QStringLiteral("SHPP")});
@@ -165,6 +175,7 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     formats->setObjectName(QStringLiteral("grpImageFormat"));
     formats->setFont(fixed);
     auto* formatColumn = new QVBoxLayout(formats);
+    tighten(formatColumn);
     formatButtons = new QButtonGroup(this);
     for (const FshFormatRow& f : kFshFormats) {
         auto* button = named(new QRadioButton(QString::fromLatin1(f.caption)), f.objectName);
@@ -178,6 +189,7 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     palettes->setObjectName(QStringLiteral("grpPalette"));
     palettes->setFont(fixed);
     auto* paletteColumn = new QVBoxLayout(palettes);
+    tighten(paletteColumn);
     paletteButtons = new QButtonGroup(this);
     for (const FshPaletteRow& p : kFshPalettes) {
         auto* button = named(new QRadioButton(QString::fromLatin1(p.caption)), p.objectName);
@@ -189,6 +201,7 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     compression->setObjectName(QStringLiteral("rgpCompress"));
     compression->setFont(fixed);
     auto* compressionGrid = new QGridLayout(compression);
+    tighten(compressionGrid);
     rgpCompress = new QButtonGroup(this);
     const char* items[] = {"None", "LZSS", "DXT1", "DXT3"};
     for (int i = 0; i < 4; ++i) {
@@ -200,6 +213,7 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     transparency->setObjectName(QStringLiteral("grpTransp"));
     transparency->setFont(fixed);
     auto* transparencyColumn = new QVBoxLayout(transparency);
+    tighten(transparencyColumn);
     transparencyButtons = new QButtonGroup(this);
     auto* none = named(new QRadioButton(QStringLiteral("None")), "TransNone");
     auto* source = named(new QRadioButton(QStringLiteral("Use Source")), "TransSource");
@@ -217,7 +231,8 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setSpacing(2);
     grid->addWidget(header, 0, 0, 2, 1);
     grid->addWidget(formats, 0, 1, 2, 1);
     grid->addWidget(palettes, 0, 2);

@@ -145,7 +145,7 @@ private slots:
         w.CreateHex(ostra::Block(40, 0x41), "entry");
         QVERIFY(HexWindowFactory::isHexWindow(w.currentChildContent()));
         const ostra::shell::EditorSettings before = w.settings();
-        for (const QString& name : {"Edit", "Colors", "Effects"})
+        for (const char* name : {"Edit", "Colors", "Effects"})
             for (QAction* act : w.findChildren<QAction*>())
                 if (act->property("category").toString() == name && act->objectName() != "actEditPasteImage" &&
                     act->objectName() != "actColorsPasteTransp")

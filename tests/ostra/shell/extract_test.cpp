@@ -6,6 +6,7 @@
 #include "common/byte_writer.h"
 #include "ostra/formats/archive_test_builder.h"
 #include "ostra/formats/core/lzss.h"
+#include "ostra/formats/shpi_test_builder.h"
 #include "ostra/shell/file_commands.h"
 #include "ostra/shell/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
@@ -132,14 +133,22 @@ TEST_F(ExtractTest, PackedEntriesAreUnpackedOnRequest)
 TEST_F(ExtractTest, EntriesOfANestedArchive)
 {
     const Bytes inner(23, 0x77);
-    const Bytes nested = archiveOf({{"inner.bin", inner}}, false);
-    open(archiveOf({{"x.viv", nested}}, false), "n.big");
-    select("x.viv");
-    harness.main().pickNode(Qt::LeftButton, QPoint());
-    select("inner.bin");
-    harness.prompter.scriptFiles({true, {target("inner.bin")}, 1});
-    commands->extract();
-    EXPECT_EQ(testsupport::readFile(target("inner.bin")), bytesOf(inner));
+    const Bytes deep = shpitest::image(
+        {{"one", shpitest::block({0x7F, 0, 4, 2}, 4 * 2 * 3)}, {"two", shpitest::block({0x7F, 0, 2, 2}, 2 * 2 * 3)}});
+    const Bytes nested = archiveOf({{"inner.bin", inner}, {"deep.fsh", deep}}, false);
+    open(archiveOf({{"lead.bin", Bytes(9, 0x11)}, {"x.viv", nested}}, false), "n.big");
+    // Lists the parent's entries, then extracts the entry into a file of its name.
+    auto extractUnder = [&](const QString& parent, const QString& entry) {
+        select(parent);
+        harness.main().pickNode(Qt::LeftButton, QPoint());
+        select(entry);
+        harness.prompter.scriptFiles({true, {target(entry)}, 1});
+        commands->extract();
+        return testsupport::readFile(target(entry));
+    };
+    EXPECT_EQ(extractUnder("x.viv", "inner.bin"), bytesOf(inner));
+    // An entry of the FSH file inside the nested archive extracts that whole FSH file.
+    EXPECT_EQ(extractUnder("deep.fsh", "one"), bytesOf(deep));
 }
 
 TEST_F(ExtractTest, JamEntriesGoIntoTheChosenFolderUnderACleanedName)

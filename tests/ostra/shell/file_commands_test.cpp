@@ -129,6 +129,7 @@ TEST_F(FileCommandsTest, SaveDispatchOverTagsAndOutcomes)
             ImageWindow& w = window(c.tag, path);
             const auto messagesBefore = harness.prompter.messageTexts().size();
             if (c.saveAs) harness.prompter.scriptFiles({false, {}, 1});
+            harness.main().setWindowTitle({});
             const SaveOutcome result = commands->saveWindow(w);
             const QStringList expectedCalls = c.routine.isEmpty() ? QStringList{} : QStringList{c.routine + ":" + path};
             EXPECT_EQ(routineLog.calls, expectedCalls);
@@ -136,6 +137,10 @@ TEST_F(FileCommandsTest, SaveDispatchOverTagsAndOutcomes)
             EXPECT_EQ(result == SaveOutcome::Written, wrote);
             EXPECT_EQ(w.image().IsDirty, !wrote);
             EXPECT_EQ(w.FilePath, path);
+            // The window's activation ran afterwards, whatever the outcome: the caption names its file.
+            if (!c.routine.isEmpty()) {
+                EXPECT_TRUE(harness.main().windowTitle().startsWith(QString(kTitleText) + " - w.any <"));
+            }
             const QStringList texts = harness.prompter.messageTexts().mid(messagesBefore);
             EXPECT_EQ(texts, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
             EXPECT_TRUE(harness.prompter.allScriptsUsed());
@@ -228,6 +233,7 @@ TEST_F(FileCommandsTest, SaveAsProposalsAndNames)
     EXPECT_EQ(w.windowTitle(), "pic.png");
     EXPECT_FALSE(w.image().IsDirty);
     EXPECT_EQ(w.Tag, 12);
+    EXPECT_EQ(harness.main().windowTitle(), QString(kTitleText) + " - pic.png <PNG>");
 }
 
 TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingAndKeepsTheNameOnCancel)

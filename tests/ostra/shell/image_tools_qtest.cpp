@@ -13,6 +13,7 @@
 #include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/color_picker.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
 #include "ostra/shell/toolbox.h"
 
@@ -62,6 +63,15 @@ void releaseOnSurface(ImageWindow* window, int x, int y)
 {
     window->image().MouseDown(Qt::LeftButton, Qt::LeftButton, {}, x, y);
     window->image().MouseUp(Qt::LeftButton, Qt::NoButton, {}, x, y);
+}
+
+// A 40 x 30 picture with its zoom editor open at (10, 10).
+ImageWindow* zoomedPicture(TOstraParent& w)
+{
+    ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
+    window->image().SetTool(11);
+    releaseOnSurface(window, 10, 10);
+    return window;
 }
 
 }  // namespace
@@ -244,10 +254,7 @@ private slots:
     void closeQueryCountsZoomEdits()
     {
         ShellHarness h;
-        TOstraParent& w = h.start();
-        ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
-        window->image().SetTool(11);
-        releaseOnSurface(window, 10, 10);
+        ImageWindow* window = zoomedPicture(h.start());
         window->zoomEditor()->model().IsDirty = true;
         h.prompter.scriptAnswer(platform::Answer::Cancel);
         QVERIFY(!window->closeQuery());
@@ -256,6 +263,24 @@ private slots:
         h.saving.outcome = SaveOutcome::Written;
         QVERIFY(window->closeQuery());
         QCOMPARE(h.saving.calls, 1);
+    }
+
+    void saveAsInZoomModeNotesItBeforeTheDialog()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = zoomedPicture(w);
+        QVERIFY(window->isZoomMode());
+        h.prompter.scriptFiles({false, {}, 1});
+        w.action("actFileSaveAs")->trigger();
+        QCOMPARE(h.prompter.messageTexts(), QStringList{ostra::shell::kCloseZoomEditorBeforeSaving});
+        QCOMPARE(h.prompter.calls().back().kind, platform::FakePrompter::Kind::SaveFile);
+
+        window->closeZoomEditor();
+        h.prompter.scriptFiles({false, {}, 1});
+        w.action("actFileSaveAs")->trigger();
+        QCOMPARE(h.prompter.messageTexts().size(), 1);
+        QVERIFY(h.prompter.allScriptsUsed());
     }
 
     void toolButtonsSetToolPageAndSurface_data()
