@@ -97,6 +97,9 @@ TOstraPatchGUI::TOstraPatchGUI(platform::Prompter& prompter, platform::ProgramLa
     bottom->addStretch();
     for (auto* b : {save, load, executeButton, cancel}) bottom->addWidget(b);
     grid->addLayout(bottom, 5, 0, 1, 4);
+    // The wizard's size for it: 25 pixels right of the target button, 50 below the content.
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), margins.top(), 25, 50);
 
     connect(volumes_, &QComboBox::currentTextChanged, this,
             [this](const QString& root) { folderView_->setRootIndex(folders_->index(root)); });

@@ -7,11 +7,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ostra/editing/widgets/cursor_table.h"
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/palette_files.h"
@@ -45,18 +47,40 @@ void PaletteSwatchGrid::mousePressEvent(QMouseEvent* event)
     if (at.x() < 256 && at.y() < 256) emit pressed(indexAt(at));
 }
 
+PaletteOpacityView::PaletteOpacityView(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMouseTracking(true);
+}
+
+void PaletteOpacityView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit hovered(event->position().toPoint() - contentsRect().topLeft());
+}
+
+void PaletteOpacityView::mousePressEvent(QMouseEvent* event)
+{
+    emit pressed(event->position().toPoint() - contentsRect().topLeft());
+}
+
 TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(parent), prompter_(prompter)
 {
     setWindowTitle(QStringLiteral("Palette Workbench v3.0"));
     grid_ = new PaletteSwatchGrid(model_.workPalette);
-    image2_ = new QLabel;
-    image2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    edit::CursorTable::application().load(4, QStringLiteral("DROPPER"));
+    edit::CursorTable::application().load(5, QStringLiteral("PAINT"));
+    image2_ = new PaletteOpacityView;
+    connect(image2_, &PaletteOpacityView::hovered, this, [this](const QPoint& pixel) {
+        const int index = pictureIndexAt(pixel);
+        if (index >= 0) status_->setText(QStringLiteral("Color: %1").arg(index));
+    });
+    connect(image2_, &PaletteOpacityView::pressed, this, &TfrmPalEd::previewPressed);
     status_ = new QLabel;
     connect(grid_, &PaletteSwatchGrid::hovered, this,
             [this](int index) { status_->setText(QStringLiteral("Color: %1").arg(index)); });
     connect(grid_, &PaletteSwatchGrid::pressed, this, &TfrmPalEd::gridPressed);
 
-    auto* pick = new QToolButton;
+    auto* pick = pick_ = new QToolButton;
     pick->setText(QStringLiteral("Pick Color"));
     pick->setToolTip(QStringLiteral("Click Image to the right to select new color"));
     auto* fill = new QToolButton;
@@ -75,8 +99,8 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     pick->setAutoExclusive(true);
     fill->setAutoExclusive(true);
     pick->setChecked(true);
-    connect(pick, &QToolButton::clicked, this, [this] { alphaFill_ = false; });
-    connect(fill, &QToolButton::clicked, this, [this] { alphaFill_ = true; });
+    connect(pick, &QToolButton::clicked, this, [this] { setAlphaFillTool(false); });
+    connect(fill, &QToolButton::clicked, this, [this] { setAlphaFillTool(true); });
     auto* reset = new QToolButton;
     reset->setText(QStringLiteral("Opacity Rest"));
     reset->setToolTip(QStringLiteral("Reset all palette opacity values to fully opaque"));
@@ -86,11 +110,28 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     const char* names[] = {"Red:", "Green:", "Blue:", "Opacity:"};
     for (int i = 0; i < 4; ++i) {
         controls->addWidget(new QLabel(QString::fromLatin1(names[i])), i, 0);
+        auto* bar = new QScrollBar(Qt::Horizontal);
+        bar->setRange(0, 255);
+        bar->setPageStep(16);
+        bar->setMinimumWidth(160);
+        scrolls_[std::size_t(i)] = bar;
+        controls->addWidget(bar, i, 1);
+        connect(bar, &QScrollBar::valueChanged, this, [this, i](int value) { colorChange(i, value); });
         spins_[std::size_t(i)] = new QSpinBox;
         spins_[std::size_t(i)]->setRange(0, 255);
-        controls->addWidget(spins_[std::size_t(i)], i, 1);
-        connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this] { update_->setEnabled(true); });
+        controls->addWidget(spins_[std::size_t(i)], i, 2);
+        connect(spins_[std::size_t(i)], &QSpinBox::valueChanged, this, [this, i](int value) { colorChange(i, value); });
     }
+    colorPreview_ = new QLabel(QStringLiteral("255"));
+    colorPreview_->setFixedSize(89, 76);
+    colorPreview_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    colorPreview_->setAlignment(Qt::AlignCenter);
+    colorPreview_->setAutoFillBackground(true);
+    QFont captionFont(QStringLiteral("MS Sans Serif"));
+    captionFont.setPixelSize(15);
+    captionFont.setBold(true);
+    colorPreview_->setFont(captionFont);
+    controls->addWidget(colorPreview_, 0, 3, 4, 1);
     auto* exit = new QPushButton(QStringLiteral("Cancel"));
     update_ = new QPushButton(QStringLiteral("Update"));
     undo_ = new QPushButton(QStringLiteral("Undo"));
@@ -134,7 +175,8 @@ void TfrmPalEd::showEntry(const Bitmap& picture, const Palette256& palette)
 {
     model_.show(picture, palette);
     model_.applyWorkPalette();
-    alphaFill_ = false;
+    pick_->setChecked(true);
+    setAlphaFillTool(false);
     chooseFill(0);
     showCurrentColor();
     update_->setEnabled(false);
@@ -146,10 +188,34 @@ void TfrmPalEd::showCurrentColor()
     const ColorEntry& c = model_.workPalette[std::size_t(model_.currentIndex)];
     const bool updateWas = update_->isEnabled();
     for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker block(spins_[std::size_t(i)]);
-        spins_[std::size_t(i)]->setValue(std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)]);
+        const int value = std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)];
+        const QSignalBlocker blockSpin(spins_[std::size_t(i)]);
+        const QSignalBlocker blockBar(scrolls_[std::size_t(i)]);
+        spins_[std::size_t(i)]->setValue(value);
+        scrolls_[std::size_t(i)]->setValue(value);
     }
+    colorPreview_->setText(QString::number(model_.currentIndex));
+    showPreviewColor();
     update_->setEnabled(updateWas);
+}
+
+void TfrmPalEd::showPreviewColor()
+{
+    const QColor color(spins_[0]->value(), spins_[1]->value(), spins_[2]->value());
+    QPalette colors = colorPreview_->palette();
+    colors.setColor(QPalette::Window, color);
+    colors.setColor(QPalette::WindowText, QColor(255 - color.red(), 255 - color.green(), 255 - color.blue()));
+    colorPreview_->setPalette(colors);
+}
+
+void TfrmPalEd::colorChange(int index, int value)
+{
+    const QSignalBlocker blockSpin(spins_[std::size_t(index)]);
+    const QSignalBlocker blockBar(scrolls_[std::size_t(index)]);
+    spins_[std::size_t(index)]->setValue(value);
+    scrolls_[std::size_t(index)]->setValue(value);
+    showPreviewColor();
+    update_->setEnabled(true);
 }
 
 void TfrmPalEd::refresh()
@@ -161,9 +227,33 @@ void TfrmPalEd::refresh()
     if (!model_.image1.isEmpty()) image2_->setPixmap(QPixmap::fromImage(qimageView(model_.renderOpacityView()).copy()));
 }
 
+void TfrmPalEd::setAlphaFillTool(bool on)
+{
+    alphaFill_ = on;
+    image2_->setCursor(edit::CursorTable::application().cursor(on ? 5 : 4));
+}
+
+int TfrmPalEd::pictureIndexAt(const QPoint& pixel) const
+{
+    const Bitmap& picture = model_.image1;
+    if (picture.format() != PixelFormat::pf8 || pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= picture.width() ||
+        pixel.y() >= picture.height())
+        return -1;
+    return picture.scanLine(pixel.y())[pixel.x()];
+}
+
 void TfrmPalEd::gridPressed(int index)
 {
     if (index > 255) return;
+    model_.currentIndex = index;
+    showCurrentColor();
+    refresh();
+}
+
+void TfrmPalEd::previewPressed(const QPoint& pixel)
+{
+    const int index = pictureIndexAt(pixel);
+    if (index < 0) return;
     if (alphaFill_) {
         model_.alphaFill(index);
         update_->setEnabled(false);

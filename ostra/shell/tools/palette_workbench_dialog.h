@@ -3,6 +3,7 @@
 // over PaletteWorkbenchModel.
 
 #include <QDialog>
+#include <QLabel>
 #include <array>
 #include <functional>
 
@@ -12,8 +13,8 @@
 #include "platform/prompter.h"
 
 class QAction;
-class QLabel;
 class QPushButton;
+class QScrollBar;
 class QSpinBox;
 class QStatusBar;
 class QToolButton;
@@ -42,6 +43,21 @@ private:
     const Palette256& palette_;
 };
 
+// Image2: the opacity view of the entry, which takes the pointer for the active tool.
+class PaletteOpacityView : public QLabel {
+    Q_OBJECT
+public:
+    explicit PaletteOpacityView(QWidget* parent = nullptr);
+
+signals:
+    void hovered(const QPoint& pixel);
+    void pressed(const QPoint& pixel);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
 class TfrmPalEd : public QDialog {
     Q_OBJECT
 public:
@@ -66,11 +82,17 @@ public:
     QPushButton* undoButton() const { return undo_; }
     QPushButton* saveToImageButton() const { return saveToImage_; }
     QSpinBox* spin(int index) const { return spins_[std::size_t(index)]; }
+    QScrollBar* scrollBar(int index) const { return scrolls_[std::size_t(index)]; }
     QLabel* statusText() const { return status_; }
+    PaletteOpacityView* preview() const { return image2_; }
+    QLabel* colorPreview() const { return colorPreview_; }
     bool alphaFillTool() const { return alphaFill_; }
-    void setAlphaFillTool(bool on) { alphaFill_ = on; }
+    // The preview's tool and cursor: the dropper (slot 4) picks, the paint can (slot 5) fills.
+    void setAlphaFillTool(bool on);
 
     void gridPressed(int index);
+    // A press on the preview: picks the colour under it, or with Alpha Fill gives it the fill opacity.
+    void previewPressed(const QPoint& pixel);
     void updateClick();
     void undoClick();
     void opacityResetClick();
@@ -81,14 +103,23 @@ public:
 
 private:
     void showCurrentColor();
+    // ColorChange: a spin or a bar moved; the other control follows and Update is enabled.
+    void colorChange(int index, int value);
+    // ColorPreview: the colour of the controls, its caption in the inverted colour.
+    void showPreviewColor();
     void refresh();
+    // The palette index of the picture's pixel, or -1 outside the picture.
+    int pictureIndexAt(const QPoint& pixel) const;
 
     platform::Prompter& prompter_;
     PaletteWorkbenchModel model_;
     PaletteSwatchGrid* grid_ = nullptr;
-    QLabel* image2_ = nullptr;
+    PaletteOpacityView* image2_ = nullptr;
+    QLabel* colorPreview_ = nullptr;
+    QToolButton* pick_ = nullptr;
     QLabel* status_ = nullptr;
     std::array<QSpinBox*, 4> spins_{};  // red, green, blue, opacity
+    std::array<QScrollBar*, 4> scrolls_{};
     std::array<QAction*, 3> fillItems_{};
     QPushButton* update_ = nullptr;
     QPushButton* undo_ = nullptr;

@@ -12,7 +12,9 @@
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
+#include "platform/fakes/fake_program_launcher.h"
 #include "ostra/shell/tools/true_color_workbench.h"
 #include <QScrollBar>
 #include "shell_harness.h"
@@ -47,6 +49,20 @@ QByteArray writeFile(const QString& path, const QByteArray& bytes)
 class ImportWizardQTest : public QObject {
     Q_OBJECT
 private slots:
+    void batchDialogEndsRightOfItsTargetButtonAndBelowItsContent()
+    {
+        platform::FakePrompter prompter;
+        platform::FakeProgramLauncher launcher;
+        TOstraPatchGUI batch(prompter, launcher, QDir::tempPath());
+        batch.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&batch));
+        QCOMPARE(batch.width() - batch.openTargetButton()->geometry().right() - 1, 25);
+        int contentBottom = 0;
+        for (const QWidget* child : batch.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible()) contentBottom = std::max(contentBottom, child->geometry().bottom() + 1);
+        QCOMPARE(batch.height() - contentBottom, 50);
+    }
+
     void importsAPictureIntoAnArchivedEntry()
     {
         ShellHarness h;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -27,9 +28,18 @@ private slots:
         QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(16 * 3 + 4, 16 * 2 + 4));
         QCOMPARE(form.model().currentIndex, 35);
         QCOMPARE(form.spin(2)->value(), 35);          // blue
+        QCOMPARE(form.scrollBar(2)->value(), 35);
+        QCOMPARE(form.colorPreview()->text(), QStringLiteral("35"));
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::Window), QColor(0, 0, 35));
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::WindowText), QColor(255, 255, 220));
         QVERIFY(!form.updateButton()->isEnabled());   // a click keeps the Update state
-        form.spin(3)->setValue(0);
+        form.scrollBar(3)->setValue(0);               // a bar moves its spin and enables Update
+        QCOMPARE(form.spin(3)->value(), 0);
         QVERIFY(form.updateButton()->isEnabled());
+        form.spin(0)->setValue(7);
+        QCOMPARE(form.scrollBar(0)->value(), 7);
+        QCOMPARE(form.colorPreview()->palette().color(QPalette::Window), QColor(7, 0, 35));
+        form.spin(0)->setValue(0);
         QTest::mouseClick(form.updateButton(), Qt::LeftButton);
         QCOMPARE(int(form.model().workPalette[35].x), 0);
         QVERIFY(form.undoButton()->isEnabled() && form.saveToImageButton()->isEnabled());
@@ -39,10 +49,20 @@ private slots:
         QTest::mouseMove(form.grid(), QPoint(10, 250));
         QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 240"));
 
+        // The tools act on the preview, whose cursor shows which one is chosen; the grid only selects.
+        QCOMPARE(form.preview()->cursor().shape(), Qt::BitmapCursor);
+        const QPixmap dropper = form.preview()->cursor().pixmap();
         form.setAlphaFillTool(true);
+        QVERIFY(form.preview()->cursor().pixmap().toImage() != dropper.toImage());
         form.chooseFill(1);
         QTest::mouseClick(form.grid(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(int(form.model().workPalette[0].x), 255);
+        QTest::mouseMove(form.preview(), QPoint(3, 3));
+        QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 0"));
+        QTest::mouseClick(form.preview(), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(int(form.model().workPalette[0].x), 0);
+        QTest::mouseClick(form.preview(), Qt::LeftButton, {}, QPoint(40, 40));  // outside the picture
+        QCOMPARE(form.model().currentIndex, 0);
 
         bool saved = false;
         form.onSavePalette = [&](const PaletteWorkbenchModel&) { saved = true; };
