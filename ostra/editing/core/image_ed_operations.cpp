@@ -57,6 +57,7 @@ void TImageEd::Rotate(int degrees)
         if (!rect.isEmpty()) block = copyRect(picture_, rect);
     } else {
         if (std::optional<Bitmap> rotated = RotateBitmap(picture_, fill, radians)) {
+            SaveUndo();
             picture_ = std::move(*rotated);
             IsDirty = true;
         }
@@ -133,7 +134,6 @@ void TImageEd::Negative()
     } else if (HasSelection) {
         c.invert(QRegion(ClipRectToPicture()));
     } else {
-        SaveUndo();
         c.invert(QRegion(0, 0, picture_.width(), picture_.height()));
     }
     IsDirty = true;

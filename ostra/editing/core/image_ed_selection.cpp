@@ -38,10 +38,10 @@ constexpr PendingPasteRow pendingPasteRow(PendingPasteOp op)
     case PendingPasteOp::SelectAll: return {true, TextStep::Ask, false};
     case PendingPasteOp::SetColorDepth: return {true, TextStep::Ask, false};
     case PendingPasteOp::GrayScale: return {true, TextStep::Ask, true};
-    case PendingPasteOp::Negative: return {true, TextStep::Ask, false};
+    case PendingPasteOp::Negative: return {true, TextStep::Ask, true};
     case PendingPasteOp::BrightnessContrast: return {true, TextStep::Ask, true};
     case PendingPasteOp::ApplyFilter: return {true, TextStep::Ask, true};
-    case PendingPasteOp::Colorize: return {true, TextStep::Ask, false};
+    case PendingPasteOp::Colorize: return {true, TextStep::Ask, true};
     case PendingPasteOp::RotateFlip: return {true, TextStep::Refuse, false};
     case PendingPasteOp::Paste: return {true, TextStep::None, true};
     case PendingPasteOp::AddText: return {true, TextStep::None, true};

@@ -111,9 +111,13 @@ void EditorCommands::ColorsColorizer()
                                    &main_);
         dialog.move(main_.frameGeometry().left(), dialog.y());
         if (runModal_(dialog) != QDialog::Accepted) return;
-        window.image().ColorizeHSV(std::abs(dialog.sc_Hue->value()), dialog.sc_Saturation->value(),
-                                   dialog.sc_Value->value());
-        window.image().ColorizeRGB(dialog.sc_Red->value(), dialog.sc_Green->value(), dialog.sc_Blue->value());
+        edit::TImageEd& image = window.image();
+        image.ColorizeHSV(std::abs(dialog.sc_Hue->value()), dialog.sc_Saturation->value(), dialog.sc_Value->value());
+        // The first colouring snapshots the picture from before the command (after a
+        // floating block was dealt with); the second would snapshot the first's result.
+        const Bitmap beforeCommand = image.undoPicture();
+        image.ColorizeRGB(dialog.sc_Red->value(), dialog.sc_Green->value(), dialog.sc_Blue->value());
+        undoToBeforeCommand(image, beforeCommand);
         redraw(window);
     });
 }

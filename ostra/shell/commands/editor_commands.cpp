@@ -118,4 +118,13 @@ void EditorCommands::fitAndActivate(ImageWindow& window)
 
 void EditorCommands::redraw(ImageWindow& window) { window.OstraImage->refresh(); }
 
+void EditorCommands::undoToBeforeCommand(edit::TImageEd& image, const Bitmap& before)
+{
+    if (image.undoPicture() == before) return;
+    Bitmap changed = image.picture();
+    image.SetPicture(before);
+    image.SaveUndo();
+    image.SetPicture(std::move(changed));
+}
+
 }  // namespace ostra::shell

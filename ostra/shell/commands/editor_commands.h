@@ -16,6 +16,10 @@ namespace platform {
 class FileAttributes;
 }
 
+namespace ostra {
+class Bitmap;
+}
+
 namespace ostra::edit {
 class TImageEd;
 }
@@ -92,6 +96,9 @@ private:
     bool refusedInZoomMode(const ImageWindow& window);
     void fitAndActivate(ImageWindow& window);
     void redraw(ImageWindow& window);
+    // For a command made of several surface steps that each snapshot: the snapshot
+    // becomes the picture from before the command again, so Undo undoes all of it.
+    static void undoToBeforeCommand(edit::TImageEd& image, const Bitmap& before);
     void resizeCommand(bool canvas);
     // The read-only question for the target file; false ends the command.
     bool targetWritable();

@@ -57,14 +57,8 @@ void EditorCommands::EffectsPlasma()
         const Bitmap before = image.picture();
         image.SetColorDepth(PixelFormat::pf24, 256);
         image.FillPlasma(dialog.smoothness());
-        // The fill snapshots the converted picture; Undo must give back the one from
-        // before the command.
-        if (!(image.undoPicture() == before)) {
-            Bitmap filled = image.picture();
-            image.SetPicture(before);
-            image.SaveUndo();
-            image.SetPicture(std::move(filled));
-        }
+        // The fill snapshots the converted picture.
+        undoToBeforeCommand(image, before);
         redraw(window);
         main_.UpdateImageStatus();
     });

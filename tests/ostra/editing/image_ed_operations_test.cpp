@@ -157,6 +157,55 @@ TEST_F(SurfaceOperations, CropReplaceAndNegative)
     }
 }
 
+// After an earlier edit, Undo right after these operations gives back the picture
+// from just before them, not the one from before the earlier edit. With a floating
+// block answered No, the snapshot holds the picture without the block.
+TEST_F(SurfaceOperations, UndoAfterAnEarlierEditGivesThePictureBeforeTheOperation)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> select;  // null: the whole picture
+        std::function<void(TImageEd&)> run;
+    };
+    const auto rectangle = [this] { dragFromTo({2, 2}, {7, 6}); };
+    const auto region = [this] {
+        ed.SetTool(int(TEditMode::emFreeSelect));
+        press(1, 1);
+        drag(8, 1);
+        drag(8, 7);
+        release(1, 7);
+    };
+    const std::vector<Row> rows = {
+        {"Negative", nullptr, [](TImageEd& e) { e.Negative(); }},
+        {"Negative selection", rectangle, [](TImageEd& e) { e.Negative(); }},
+        {"Negative region", region, [](TImageEd& e) { e.Negative(); }},
+        {"ColorizeHSV", nullptr, [](TImageEd& e) { e.ColorizeHSV(40, 10, -20); }},
+        {"ColorizeRGB selection", rectangle, [](TImageEd& e) { e.ColorizeRGB(30, -30, 60); }},
+        {"Rotate", nullptr, [](TImageEd& e) { e.Rotate(90); }},
+    };
+    for (const bool floatingBlock : {false, true}) {
+        for (const Row& row : rows) {
+            if (floatingBlock && row.select) continue;
+            ed.Assign(ostratest::randomBitmap(12, 9, PixelFormat::pf24, 21));
+            ed.Flip(true, false);
+            const Bitmap afterEarlierEdit = ed.picture();
+            if (floatingBlock) {
+                QImage block(4, 4, QImage::Format_RGB32);
+                block.fill(Qt::blue);
+                clipboard.setImage(block);
+                ed.PasteAsSelection();
+                prompter.scriptAnswer(platform::Answer::No);
+            }
+            if (row.select) row.select();
+            row.run(ed);
+            ASSERT_NE(ed.picture(), afterEarlierEdit) << row.name;
+            ed.Undo();
+            EXPECT_TRUE(samePixels(ed.picture(), afterEarlierEdit)) << row.name << " floating " << floatingBlock;
+            ed.SetTool(int(TEditMode::emSelect));
+        }
+    }
+}
+
 TEST_F(SurfaceOperations, Resample)
 {
     ed.Assign(uniform24(40, 30, rgb(100, 150, 200)));

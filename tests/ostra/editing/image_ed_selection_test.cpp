@@ -197,7 +197,7 @@ TEST_F(SurfaceSelection, PendingPasteQuestionTable)
         {"Negative", [](TImageEd& e) { e.Negative(); }, true, true, true},
         {"BrightnessContrast", [](TImageEd& e) { e.BrightnessContrast(1, 1); }, true, true, true},
         {"ApplyFilter", [](TImageEd& e) { e.ApplyFilter(kernels::Blur); }, true, true, true},
-        {"ColorizeRGB", [](TImageEd& e) { e.ColorizeRGB(1, 1, 1); }, true, true, false},
+        {"ColorizeRGB", [](TImageEd& e) { e.ColorizeRGB(1, 1, 1); }, true, true, true},
         {"Flip", [](TImageEd& e) { e.Flip(true, false); }, true, false, true},
         {"PasteAsSelection", [](TImageEd& e) { e.PasteAsSelection(); }, true, false, true},
         {"AddText", [](TImageEd& e) { e.AddText("x", 0, 0); }, true, false, true},

@@ -514,6 +514,20 @@ private slots:
         trigger(w, "actColorsColorizer");
         QVERIFY(window->image().picture() == expected.picture());
 
+        // After an earlier edit, Undo gives back the picture from before both colourings.
+        window->image().Flip(true, false);
+        const Bitmap beforeColorizer = window->image().picture();
+        runner.script = [](QDialog& dialog) {
+            auto& colorizer = dynamic_cast<ostra::edit::TfrmColorizer&>(dialog);
+            colorizer.sc_Hue->setValue(60);
+            colorizer.sc_Red->setValue(40);
+            return int(QDialog::Accepted);
+        };
+        trigger(w, "actColorsColorizer");
+        QVERIFY(!(window->image().picture() == beforeColorizer));
+        window->image().Undo();
+        QVERIFY(window->image().picture() == beforeColorizer);
+
         // Gradient with item 1 paints gsVertCenter; the picture counts as changed.
         runner.script = [](QDialog& dialog) {
             auto& effects = dynamic_cast<ostra::edit::TEffects&>(dialog);
@@ -538,7 +552,7 @@ private slots:
         QVERIFY(w.action("btnToolSelect")->isChecked());
         QCOMPARE(int(w.settings().currentTool), int(window->image().EditMode));
         QVERIFY(window->image().picture() == beforeRotate);
-        QCOMPARE(runner.calls, 4);
+        QCOMPARE(runner.calls, 5);
     }
 
     void plasmaAndContrastTakeTheirValues()
