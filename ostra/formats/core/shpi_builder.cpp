@@ -60,6 +60,7 @@ std::optional<TShpiFileHeader> ShpiBuilder::build(const std::filesystem::path& o
             }
             const auto from = image.begin() + entry.offset;
             entryBytes.emplace_back(from, from + entry.size);
+            keepChainInside(entryBytes.back());
             entries.push_back(std::move(entry));
             if (pump_) pump_();
         }

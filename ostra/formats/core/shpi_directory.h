@@ -30,9 +30,19 @@ std::string Ostra_FshEntryName(std::span<const std::uint8_t> image, std::uint16_
 // {name, index} for each directory record that lies inside the image.
 std::vector<ArchiveItem> Ostra_FshToTree(std::span<const std::uint8_t> image);
 
-// The entry's first block offset and the bytes of its block chain with an attached
-// palette and mipmap levels, clamped to the image. False with size 0 for an index
-// or offset outside the image, and for a packed entry (after a message).
+// Where an entry whose first block is at start ends at the latest: the smallest
+// directory offset above start, or the image's end. An entry's bytes are its own,
+// whatever its chain says.
+std::size_t fshEntryLimit(std::span<const std::uint8_t> image, std::uint64_t start);
+
+// For the bytes of one entry copied out of its image: the chain's last block that
+// points outside them (backward, or at or past their end) gets next offset 0, so
+// that the chain never leads into what surrounds the copy.
+void keepChainInside(std::span<std::uint8_t> entry);
+
+// The entry's first block offset and the bytes of its block chain: attached palette,
+// mipmap levels and attachment blocks, never past fshEntryLimit. False with size 0
+// for an index or offset outside the image, and for a packed entry (after a message).
 bool Ostra_FshSubInfo(std::span<const std::uint8_t> image, std::uint16_t index, std::int64_t& offset,
                       std::int64_t& size, MessageSink& sink);
 

@@ -32,17 +32,10 @@ std::optional<ShpiEntryPatcher::Span> ShpiEntryPatcher::entrySpan(std::uint32_t 
     if (record + std::int64_t(TShpiDirEntry::kSize) > size) return std::nullopt;
     const std::int64_t start = TShpiDirEntry::parse(image_.subspan(static_cast<std::size_t>(record))).offset;
     if (start + kHeaderSize > size) return std::nullopt;
-    std::int64_t end = size;
+    auto end = static_cast<std::int64_t>(fshEntryLimit(image_, static_cast<std::uint64_t>(start)));
     const TShpiBlockHeader header = TShpiBlockHeader::parse(image_.subspan(static_cast<std::size_t>(start)));
     if (header.nextOffset >= 1 && header.nextOffset <= kLargestForwardNext)
         end = std::min(end, start + std::int64_t(header.nextOffset));
-    const std::uint32_t count = Ostra_FshEntryCount(image_);
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t at = kDirectoryStart + std::int64_t(TShpiDirEntry::kSize) * i;
-        if (at + std::int64_t(TShpiDirEntry::kSize) > size) break;
-        const std::int64_t other = TShpiDirEntry::parse(image_.subspan(static_cast<std::size_t>(at))).offset;
-        if (other > start) end = std::min(end, other);
-    }
     return Span{start, end};
 }
 

@@ -109,6 +109,42 @@ TEST_F(ShpiBuilderTest, NonShpiSourcesAndPackedEntriesStopTheBuildWithNothingWri
     EXPECT_FALSE(outputExists());
 }
 
+TEST_F(ShpiBuilderTest, EachEntryTakesItsOwnBytesAndCombiningAgainChangesNothing)
+{
+    // Next offsets that point at the following entry, as older writers stored them.
+    const auto pointing = [](std::uint8_t seed) {
+        Bytes block = entry(seed);
+        block[1] = 32;
+        return block;
+    };
+    Bytes text = shpitest::blockHeader({0x6F, 0, 8});
+    for (const char c : std::string("sun text")) text.push_back(static_cast<std::uint8_t>(c));
+    Bytes sun = pointing(50);
+    sun.insert(sun.end(), text.begin(), text.end());
+    const fs::path source =
+        put("sky.fsh", shpitest::image({{"ent0", pointing(0)}, {"ent1", pointing(16)}, {"SUNN", sun}, {"ent3", pointing(80)}}, 0));
+
+    const auto header = builder.build(output(), {source}, "GIMX", false);
+    ASSERT_TRUE(header);
+    const Bytes first = built();
+    EXPECT_EQ(header->totalLength, 16u + 4 * 8 + 3 * 32 + 56);
+    EXPECT_EQ(first.size(), header->totalLength);
+    // The pixel blocks end their chains inside their own bytes; the sun keeps its text block.
+    for (const std::uint32_t offset : {48u, 80u, 168u}) EXPECT_EQ(Bytes(first.begin() + offset + 1, first.begin() + offset + 4), Bytes(3, 0));
+    EXPECT_EQ(Bytes(first.begin() + 112, first.begin() + 168), sun);
+    for (int i = 0; i < 4; ++i) {
+        ostra::TSHPIData fromBuilt(sink), fromSource(sink);
+        ASSERT_TRUE(fromBuilt.LoadFromShpiFile(output(), 0, 0, i + 1));
+        ASSERT_TRUE(fromSource.LoadFromShpiFile(source, 0, 0, i + 1));
+        EXPECT_TRUE(fromBuilt.picture() == fromSource.picture()) << i;
+    }
+
+    const fs::path again = put("again.fsh", first);
+    ASSERT_TRUE(builder.build(output(), {again}, "GIMX", false));
+    EXPECT_EQ(built(), first);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
 TEST_F(ShpiBuilderTest, PackedBuildUnpacksToThePlainOne)
 {
     const fs::path source = put("a.fsh", shpiOf(3, 0));

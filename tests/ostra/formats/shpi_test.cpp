@@ -113,6 +113,81 @@ TEST(ShpiSubInfoTest, RefusesPackedAndOutsideEntriesAndClampsChains)
     EXPECT_EQ(size, 32);
 }
 
+TEST(ShpiSubInfoTest, AnEntryEndsWhereTheNextOneStarts)
+{
+    // 0x7D 2 x 2; next 32 is the older writer's form, which points at whatever follows.
+    const Bytes pointing = block({.type = 0x7D, .next = 32, .width = 2, .height = 2}, 16);
+    const Bytes plain = block({.type = 0x7D, .width = 2, .height = 2}, 16);
+    const Bytes text = block({.type = 0x6F, .width = 4}, 8);  // an attachment, reached by the chain
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Bytes>> entries;
+        std::vector<std::int64_t> sizes;
+    };
+    const std::vector<Case> cases = {
+        {"two entries pointing at their neighbours", {{"ent0", pointing}, {"ent1", pointing}}, {32, 32}},
+        {"8-bit with palette, pointing 32-bit, palette-only",
+         {{"ent0", concat({block({.type = 0x7B, .next = 32, .width = 4, .height = 4}, 16), block({.type = 0x24}, 768)})},
+          {"ent1", pointing},
+          {"pal2", block({.type = 0x2A}, 1024)}},
+         {816, 32, 1040}},
+        {"attachment after the pixels", {{"SUNN", concat({pointing, text})}, {"ent1", plain}}, {56, 32}},
+        {"chain jumping over the next entry",
+         {{"ent0", block({.type = 0x7D, .next = 80, .width = 2, .height = 2}, 16)}, {"ent1", plain}, {"ent2", plain}},
+         {32, 32, 32}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes image = shpitest::image(c.entries, 0);  // the last entry ends with the image
+        for (const bool reversed : {false, true}) {
+            if (reversed) {  // directory order need not be file order
+                const std::size_t last = c.entries.size() - 1;
+                for (std::size_t i = 0; i < c.entries.size() / 2; ++i)
+                    std::swap_ranges(image.begin() + 16 + 8 * i, image.begin() + 24 + 8 * i,
+                                     image.begin() + 16 + 8 * (last - i));
+            }
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                RecordingSink sink;
+                std::int64_t offset = -1;
+                std::int64_t size = -1;
+                const std::size_t filePosition = reversed ? c.entries.size() - 1 - i : i;
+                EXPECT_TRUE(Ostra_FshSubInfo(image, static_cast<std::uint16_t>(i), offset, size, sink));
+                EXPECT_EQ(size, c.sizes[filePosition]) << "entry " << i << (reversed ? " reversed" : "");
+            }
+        }
+    }
+}
+
+TEST(ShpiSubInfoTest, CopiedChainsStayInsideTheCopy)
+{
+    const Bytes attached = concat({block({.type = 0x7D, .next = 32, .width = 2, .height = 2}, 16),
+                                   block({.type = 0x6F, .next = 0, .width = 4}, 8)});
+    struct Case {
+        const char* name;
+        Bytes entry;
+        std::vector<std::size_t> zeroedAt;  // blocks whose next offset becomes 0
+    };
+    const std::vector<Case> cases = {
+        {"chain inside", attached, {}},
+        {"pointing at the end", block({.type = 0x7D, .next = 32, .width = 2, .height = 2}, 16), {0}},
+        {"pointing at a cut header",
+         concat({block({.type = 0x7D, .next = 32, .width = 2, .height = 2}, 16), Bytes(8, 0x6F)}), {0}},
+        {"last block pointing on", concat({block({.type = 0x7D, .next = 32, .width = 2, .height = 2}, 16),
+                                           block({.type = 0x6F, .next = 40, .width = 4}, 8)}),
+         {32}},
+        {"backward", block({.type = 0x7B, .next = 0xFFFF00, .width = 4, .height = 4}, 16), {0}},
+        {"embedded bitmap", concat({Bytes{0x42, 'M', 20, 0, 0, 0}, Bytes(14, 1)}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes copy = c.entry;
+        keepChainInside(copy);
+        Bytes expected = c.entry;
+        for (const std::size_t at : c.zeroedAt) std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>(at) + 1, 3, 0);
+        EXPECT_EQ(copy, expected);
+    }
+}
+
 TEST(ShpiDirectoryTest, NamesAndTreeStayInsideTheImage)
 {
     const Bytes image = shpitest::image({{std::string("a\0b\0", 4), block({.type = 0x7B}, 0)},
