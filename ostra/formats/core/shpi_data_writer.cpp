@@ -176,9 +176,12 @@ void TSHPIData::SaveToShpiStream(Block& stream, WriterPlatform platform)
     // Main image.
     Block pixelData;
     std::size_t padding = 0;
+    // Packed data (and DXT behind a pack header) has no length the block header tells.
+    bool packedData = (DIBType & shpi::kPackedBit) != 0 || (IsPacked && !dxt);
     if (dxt) {
         const bool packHeader = !((DIBType == shpi::kPixelDxt1 && S3TCPackType == 1) || (DIBType == shpi::kPixelDxt3 && S3TCPackType == 3));
         if (packHeader) {
+            packedData = true;
             const auto header = s3tcPackHeader(dxtKind, DIBType, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
             pixelData.assign(header.begin(), header.end());
         }
@@ -269,9 +272,12 @@ void TSHPIData::SaveToShpiStream(Block& stream, WriterPlatform platform)
         }
     }
 
-    // The next offset: backward to a palette stored before the entry, else the
-    // entry's size, which must stay below the bit that reads as backward.
-    std::uint32_t next = static_cast<std::uint32_t>(entrySize);
+    // The next offset: backward to a palette stored before the entry; 0 when nothing
+    // is chained after plain pixel data, as the game's own files have it (an offset
+    // there would lead into whatever follows the entry); else the entry's size, which
+    // must stay below the bit that reads as backward.
+    const bool chained = !palette.bytes.empty() || levels > 0 || packedData;
+    std::uint32_t next = chained ? static_cast<std::uint32_t>(entrySize) : 0;
     if (PalOff < 0) {
         next = static_cast<std::uint32_t>(0x1000000 - (-std::int64_t(PalOff) & 0xFFFFFF)) & 0xFFFFFF;
     } else if (entrySize >= kBackwardOffsetBit) {

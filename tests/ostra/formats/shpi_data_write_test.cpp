@@ -318,7 +318,11 @@ TEST_F(ShpiWriteTest, WriteReadRoundTripOfEveryWritableType)
         EXPECT_EQ(le32(first, 8), 1u);
         EXPECT_EQ(le32(first, 20), 24u);
         EXPECT_EQ(entry.EntryBlockOffset, 24u);
-        EXPECT_EQ(next24(first), entry.EntryBlockSize);
+        // A next offset only where something follows the pixel data, or where packed
+        // data has no length of its own.
+        const bool packedData = (r.type & 0x80) != 0 || (r.dxt != 0 && low != 0x60 && low != 0x61);
+        const bool chained = entry.PaletteBlockSize > 0 || entry.Mipmaps > 0 || packedData;
+        EXPECT_EQ(next24(first), chained ? entry.EntryBlockSize : 0u);
         EXPECT_EQ(entry.PaletteBlockOffset, 24 + entry.EntryBlockSize);
         EXPECT_EQ(first.size(), 24 + entry.EntryBlockSize + entry.PaletteBlockSize);
         EXPECT_EQ(entry.PaletteBlockSize, r.palType < 0 ? 0u : paletteBlockSize(std::uint8_t(r.palType), entry.PaletteHeader.width));
@@ -328,7 +332,9 @@ TEST_F(ShpiWriteTest, WriteReadRoundTripOfEveryWritableType)
             std::int64_t size = 0;
             ASSERT_TRUE(Ostra_FshSubInfo(first, 0, offset, size, sink_));
             EXPECT_EQ(offset, 24);
-            EXPECT_EQ(std::size_t(size), entry.EntryBlockSize + entry.PaletteBlockSize);
+            // An unchained block measures by its layout, without the alignment bytes.
+            const std::size_t layoutSize = 16 + pixelDataSize(low, r.width, r.height);
+            EXPECT_EQ(std::size_t(size), chained ? entry.EntryBlockSize + entry.PaletteBlockSize : layoutSize);
         }
 
         // Read back.
@@ -415,6 +421,28 @@ TEST_F(ShpiWriteTest, FilePackedImageAndMultiEntryPaths)
     EXPECT_EQ(back.PalType, 0x2A);
     back.ReadEntry(multi, 2);
     EXPECT_EQ(back.picture(), picture);
+}
+
+TEST_F(ShpiWriteTest, AnEntryWithNothingChainedEndsItsChainAndMeasuresItsOwnBytes)
+{
+    const Bitmap picture = ostratest::randomBitmap(8, 8, PixelFormat::pf32, 7);
+    const Bytes alone = save(picture, 0x7D, 0);
+    EXPECT_EQ(next24(alone), 0u);
+    TSHPIData back(sink_);
+    back.LoadFromStream(alone);
+    EXPECT_EQ(back.picture(), picture);
+    EXPECT_FALSE(back.PaletteExists);
+    // Levels are chained after the pixels and keep the offset.
+    EXPECT_EQ(next24(save(picture, 0x7D, 0, 1)), 16u + 256 + 64);
+
+    const Bytes multi = ostratest::assembleShpi({{"aaaa", alone}, {"bbbb", save(indexed(8, 8, 256, 8), 0x7B, 0x24)}, {"cccc", alone}});
+    const std::int64_t sizes[] = {272, 16 + 64 + 784, 272};
+    for (std::uint16_t i = 0; i < 3; ++i) {
+        std::int64_t offset = 0;
+        std::int64_t size = 0;
+        ASSERT_TRUE(Ostra_FshSubInfo(multi, i, offset, size, sink_));
+        EXPECT_EQ(size, sizes[i]) << i;
+    }
 }
 
 TEST_F(ShpiWriteTest, HostileWrittenImage)
