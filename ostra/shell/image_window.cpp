@@ -11,6 +11,8 @@
 
 #include "ostra/formats/core/log_palette.h"
 #include "ostra/formats/core/picture_helpers.h"
+#include "ostra/formats/qt/event_pump.h"
+#include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/activation_view.h"
 #include "ostra/shell/color_picker.h"
 #include "ostra/shell/ostra_parent.h"
@@ -44,6 +46,9 @@ ImageWindow::ImageWindow(TOstraParent& owner)
     layout->setSpacing(0);
     OstraImage = new edit::TImageEdWidget(*owner.services().prompter, *owner.services().clipboard, this);
     image().Transparent = true;
+    // A long colour reduction shows its progress window and keeps the program painted.
+    image().setProgressFactory(qtProgressFactory());
+    image().setPumpHook(qtEventPump());
     layout->addWidget(OstraImage, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addStretch(1);
     StatusBar1 = new QLabel(this);

@@ -28,10 +28,11 @@ private:
 
 }  // namespace
 
-bool importPaletteFile(MessageSink& sink, const QString& path, PaletteWorkbenchModel& model, bool fourBitEntry)
+bool importPaletteFile(MessageSink& sink, const QString& path, PaletteWorkbenchModel& model, bool fourBitEntry,
+                       PumpHook pump, ProgressFactory progress)
 {
     NoticingSink noticing(sink);
-    TPalettizer palettizer(noticing);
+    TPalettizer palettizer(noticing, std::move(pump), std::move(progress));
     const std::filesystem::path native = nativePath(path);
     const int kind = palettizer.PaletteFileKind(native);
     if (kind == 0) {

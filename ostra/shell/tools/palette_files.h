@@ -8,6 +8,8 @@
 
 #include "ostra/formats/core/block.h"
 #include "ostra/formats/core/message_sink.h"
+#include "ostra/formats/core/progress_ui.h"
+#include "ostra/formats/core/pump_hook.h"
 #include "ostra/shell/shell_state.h"
 #include "ostra/shell/tools/palette_workbench_model.h"
 #include "platform/prompter.h"
@@ -18,7 +20,9 @@ inline constexpr const char* kPaletteFileNotSupported = "Palette Wizard Error: P
 
 // True when the file's palette replaced the work palette. A refused file (its reader's
 // message shown), an SHPI palette file or an unknown kind leave the model as it was.
-bool importPaletteFile(MessageSink& sink, const QString& path, PaletteWorkbenchModel& model, bool fourBitEntry);
+// The reader shows its progress window through progress and lets events through pump.
+bool importPaletteFile(MessageSink& sink, const QString& path, PaletteWorkbenchModel& model, bool fourBitEntry,
+                       PumpHook pump, ProgressFactory progress);
 
 // The header copy preset for a palette file: "SHPI", 1 entry, "GIMX"; "!pal" at 24;
 // palette header 0x2A, 256 entries, height 1.

@@ -14,7 +14,9 @@
 #include <QVBoxLayout>
 
 #include "ostra/editing/widgets/cursor_table.h"
+#include "ostra/formats/qt/event_pump.h"
 #include "ostra/formats/qt/qimage_view.h"
+#include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/palette_files.h"
 
@@ -325,7 +327,8 @@ void TfrmPalEd::importPaletteClick()
     const auto chosen = prompter_.openFile(request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     runGuarded(prompter_, [&] {
-        if (!importPaletteFile(*sink_, chosen.files.first(), model_, fourBitEntry_)) return;
+        if (!importPaletteFile(*sink_, chosen.files.first(), model_, fourBitEntry_, qtEventPump(), qtProgressFactory()))
+            return;
         update_->setEnabled(false);
         showCurrentColor();
         refresh();

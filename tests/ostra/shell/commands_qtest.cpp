@@ -246,6 +246,34 @@ private slots:
         QVERIFY(h.prompter.calls().empty());
     }
 
+    void colourReductionShowsItsProgressWindowAndClosesIt()
+    {
+        // Sees the progress window's top level come and go while the command runs.
+        struct Watch : QObject {
+            QStringList seen;
+            bool eventFilter(QObject* object, QEvent* event) override
+            {
+                const auto* widget = qobject_cast<QWidget*>(object);
+                if (widget && widget->isWindow() && widget->windowTitle() == "Color Reduction in Progress") {
+                    if (event->type() == QEvent::Show) seen << "shown";
+                    if (event->type() == QEvent::Hide) seen << "hidden";
+                }
+                return false;
+            }
+        } watch;
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf24));
+        qApp->installEventFilter(&watch);
+        trigger(w, "actColorsDepth8");
+        qApp->removeEventFilter(&watch);
+        QVERIFY(window->image().picture().format() == PixelFormat::pf8);
+        QVERIFY(!watch.seen.isEmpty());
+        QCOMPARE(watch.seen.first(), QStringLiteral("shown"));
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(top->windowTitle() != "Color Reduction in Progress" || !top->isVisible());
+    }
+
     void pasteAsNewImageInheritsTheSurfaceTag()
     {
         ShellHarness h;

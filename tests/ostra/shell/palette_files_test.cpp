@@ -4,6 +4,7 @@
 #include "ostra/formats/core/shpi_records.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/tools/palette_write_back.h"
+#include "ostra/formats/support/recording_progress.h"
 #include "platform/fakes/fake_prompter.h"
 #include "support/test_files.h"
 
@@ -29,6 +30,11 @@ protected:
     platform::FakePrompter prompter;
     ostra::PrompterSink sink{prompter};
     PaletteWorkbenchModel model;
+    std::vector<std::string> progressLog;
+    ostra::ProgressFactory progress = [this](int, const std::string& caption) {
+        progressLog.push_back("made " + caption);
+        return std::make_unique<ostratest::RecordingProgress>(progressLog);
+    };
 };
 
 TEST_F(PaletteFilesTest, RiffComesBackWithItsOpacitiesAndJascMakesEverythingOpaque)
@@ -39,13 +45,17 @@ TEST_F(PaletteFilesTest, RiffComesBackWithItsOpacitiesAndJascMakesEverythingOpaq
     EXPECT_EQ(QFileInfo(riff).size(), 1052);
     const Palette256 saved = model.workPalette;
     model.workPalette.fill({1, 1, 1, 1});
-    ASSERT_TRUE(importPaletteFile(sink, riff, model, false));
+    ASSERT_TRUE(importPaletteFile(sink, riff, model, false, {}, progress));
     EXPECT_EQ(model.workPalette, saved);
     EXPECT_TRUE(model.paletteChanged && model.saveToImageEnabled);
+    // The reader's window was made and shown while the file was read.
+    ASSERT_GE(progressLog.size(), 2u);
+    EXPECT_EQ(progressLog[0], "made Nearest Color Matching in Progress");
+    EXPECT_NE(std::find(progressLog.begin(), progressLog.end(), "show"), progressLog.end());
 
     const QString jasc = dir_.filePath("p.jasc");
     savePaletteFile(sink, prompter, jasc, 3, model, header);
-    ASSERT_TRUE(importPaletteFile(sink, jasc, model, false));
+    ASSERT_TRUE(importPaletteFile(sink, jasc, model, false, {}, progress));
     for (const auto& entry : model.workPalette) EXPECT_EQ(entry.x, 255);
     EXPECT_EQ(model.workPalette[9].b, 9);
     EXPECT_TRUE(prompter.messageTexts().isEmpty());
@@ -64,7 +74,7 @@ TEST_F(PaletteFilesTest, RefusedFilesChangeNothing)
     const PaletteWorkbenchModel before = model;
     for (const QString& path : {write("s.pal", tooMany), corruptJasc, unknown}) {
         try {
-            EXPECT_FALSE(importPaletteFile(sink, path, model, false)) << path.toStdString();
+            EXPECT_FALSE(importPaletteFile(sink, path, model, false, {}, {})) << path.toStdString();
         } catch (const ostra::OstraError&) {
         }
         EXPECT_EQ(model.workPalette, before.workPalette);
