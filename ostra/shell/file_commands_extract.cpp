@@ -119,7 +119,11 @@ void FileCommands::offerUnpacking(const QString& written, const platform::FileDi
         const InFile file(nativePath(written));
         const Block packed = file.readExact(0, file.size());
         const std::optional<Block> unpacked = unpackWhole(packed, kind == 4 ? Ostra_LzssUnpack : huffUnpack);
-        if (unpacked) replaceFileContent(nativePath(result.files.front()), *unpacked);
+        if (!unpacked) {
+            prompter.error(QString::fromLatin1(kPackedDataCutShort).arg(QFileInfo(written).fileName()));
+            return;
+        }
+        replaceFileContent(nativePath(result.files.front()), *unpacked);
     });
 }
 

@@ -60,6 +60,7 @@ inline constexpr const char* kIsCompressed = " is compressed.";
 inline constexpr const char* kIsHuffmanCompressed = " is Huffman compressed.";
 inline constexpr const char* kDecompressQuestion = "Would you like to decompress it?";
 inline constexpr const char* kSaveGraphicsFileTitle = "Save Graphics File";
+inline constexpr const char* kPackedDataCutShort = "The packed data of %1 is cut short. Nothing was written.";
 
 // Options, file associations, the about box and the Edit, Colors, Effects and Tools commands.
 inline constexpr const char* kCannotDisassociateAll = "Error: Can not disassociate all file types.  Consult Help File";

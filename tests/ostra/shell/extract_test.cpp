@@ -120,7 +120,7 @@ TEST_F(ExtractTest, PackedEntriesAreUnpackedOnRequest)
     commands->extract();
     EXPECT_EQ(harness.prompter.messageTexts().last(), "h.fsh is Huffman compressed.\nWould you like to decompress it?");
 
-    // A broken stream writes no unpacked copy.
+    // A cut-short stream writes no unpacked copy, and says so.
     select("x.fsh");
     harness.prompter.scriptFiles({true, {target("x.fsh")}, 1});
     harness.prompter.scriptAnswer(platform::Answer::Yes);
@@ -128,6 +128,18 @@ TEST_F(ExtractTest, PackedEntriesAreUnpackedOnRequest)
     commands->extract();
     EXPECT_TRUE(QFile::exists(target("x.fsh")));
     EXPECT_FALSE(QFile::exists(target("x.unpacked")));
+    EXPECT_EQ(harness.prompter.messageTexts().last(), "The packed data of x.fsh is cut short. Nothing was written.");
+    EXPECT_EQ(harness.prompter.calls().back().icon, platform::MessageIcon::Error);
+
+    // An unpacked copy that cannot be written shows the write's error.
+    select("l.fsh");
+    harness.prompter.scriptFiles({true, {target("l2.fsh")}, 1});
+    harness.prompter.scriptAnswer(platform::Answer::Yes);
+    harness.prompter.scriptFiles({true, {target("missing/l.unpacked")}, 1});
+    commands->extract();
+    EXPECT_TRUE(harness.prompter.messageTexts().last().contains("missing/l.unpacked"))
+        << harness.prompter.messageTexts().last().toStdString();
+    EXPECT_EQ(harness.prompter.calls().back().icon, platform::MessageIcon::Error);
 }
 
 TEST_F(ExtractTest, EntriesOfANestedArchive)
