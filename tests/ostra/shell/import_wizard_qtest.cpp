@@ -4,16 +4,20 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 #include "ostra/formats/core/archive_directories.h"
+#include "ostra/formats/core/replace_file.h"
+#include "ostra/formats/shpi_test_builder.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
+#include "ostra/shell/tools/palette_workbench_dialog.h"
 #include "platform/fakes/fake_program_launcher.h"
 #include "ostra/shell/tools/true_color_workbench.h"
 #include <QScrollBar>
@@ -42,6 +46,12 @@ QByteArray writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -120,6 +130,51 @@ private slots:
         const std::uint8_t* pixel = data.picture().scanLine(8) + 3 * 4;  // off the card's border and diagonals
         QCOMPARE(int(pixel[2]), 255);
         QCOMPARE(int(pixel[1]), 0);
+    }
+
+    // A write-back that fails keeps the edits: Save Palette stays enabled, closing asks
+    // again and a failed save on closing leaves the workbench open.
+    void failedPaletteWriteBackKeepsTheEdits()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        shpitest::Bytes palette = shpitest::blockHeader({0x2A, 0, 256, 1, 256, 0});
+        for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i), 255});
+        shpitest::Bytes pixels = shpitest::blockHeader({0x7B, 16 + 64, 8, 8});
+        for (int i = 0; i < 64; ++i) pixels.push_back(std::uint8_t(i));
+        const shpitest::Bytes image = shpitest::image({{"pal8", shpitest::concat({pixels, palette})}}, 8);
+        const QString fsh = h.filesFolder() + "/eight.fsh";
+        writeFile(fsh, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "pal8"));
+        QVERIFY(w.activeImageWindow());
+        const QByteArray before = readAll(fsh);
+
+        bool keptAfterSave = false, openAfterClose = false, closedAfterNo = false;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalEd*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->spin(0)->setValue(7);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            const ostra::ScopedFailingRename failing;
+            QTest::mouseClick(bench->saveToImageButton(), Qt::LeftButton);
+            keptAfterSave = bench->model().paletteChanged && bench->saveToImageButton()->isEnabled();
+            h.prompter.scriptAnswer(platform::Answer::Yes);
+            QTest::keyClick(bench, Qt::Key_Escape);
+            openAfterClose = bench->isVisible() && bench->model().paletteChanged;
+            h.prompter.scriptAnswer(platform::Answer::No);
+            QTest::keyClick(bench, Qt::Key_Escape);
+            closedAfterNo = !bench->isVisible();
+            if (!closedAfterNo) bench->done(QDialog::Rejected);
+        });
+        w.action("actToolsPalette")->trigger();
+        QVERIFY(keptAfterSave);
+        QVERIFY(openAfterClose);
+        QVERIFY(closedAfterNo);
+        QCOMPARE(readAll(fsh), before);
+        const QStringList texts = h.prompter.messageTexts();
+        QCOMPARE(texts.count("Changes to palette not saved. Save now?"), 2);
+        QCOMPARE(texts.size(), 4);  // two failed writes, each shown, and the two questions
     }
 
     void browseTakesImportableKindsAndTgaNames()
