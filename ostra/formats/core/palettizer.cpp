@@ -190,14 +190,18 @@ void TPalettizer::ReadRiffPalette(const std::filesystem::path& path, std::span<C
     readRiff(path, &entries);
 }
 
-void TPalettizer::LoadJascPalette(Bitmap& graphic, const std::filesystem::path& path)
+bool TPalettizer::LoadJascPalette(Bitmap& graphic, const std::filesystem::path& path)
 {
-    if (const auto palette = readJasc(path, nullptr)) RemapToPalette(graphic, *palette);
+    const auto palette = readJasc(path, nullptr);
+    if (palette) RemapToPalette(graphic, *palette);
+    return palette.has_value();
 }
 
-void TPalettizer::LoadRiffPalette(Bitmap& graphic, const std::filesystem::path& path)
+bool TPalettizer::LoadRiffPalette(Bitmap& graphic, const std::filesystem::path& path)
 {
-    if (const auto palette = readRiff(path, nullptr)) RemapToPalette(graphic, *palette);
+    const auto palette = readRiff(path, nullptr);
+    if (palette) RemapToPalette(graphic, *palette);
+    return palette.has_value();
 }
 
 void TPalettizer::readWorkPalette(const LogPalette& palette)

@@ -40,9 +40,10 @@ public:
     // JASC counts above 256 are cut to 256.
     void ReadJascPalette(const std::filesystem::path& path, std::span<ColorEntry, 256> entries);
     void ReadRiffPalette(const std::filesystem::path& path, std::span<ColorEntry, 256> entries);
-    // Read the file into a palette and remap the picture to it (8-bit pictures only).
-    void LoadJascPalette(Bitmap& graphic, const std::filesystem::path& path);
-    void LoadRiffPalette(Bitmap& graphic, const std::filesystem::path& path);
+    // Read the file into a palette and remap the picture to it (8-bit pictures only);
+    // false when the reader refused the file, the picture then unchanged.
+    bool LoadJascPalette(Bitmap& graphic, const std::filesystem::path& path);
+    bool LoadRiffPalette(Bitmap& graphic, const std::filesystem::path& path);
 
     // Writers build the file in memory and replace the target whole (1052 bytes
     // for RIFF, 259 CRLF lines for JASC). The palette ones go through WorkPalette.

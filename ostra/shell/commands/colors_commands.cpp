@@ -150,12 +150,15 @@ void EditorCommands::ColorsLoadPalette()
         window.image().SaveUndo();
         const std::filesystem::path path = nativePath(chosen.files.front());
         Bitmap picture = window.image().picture();
+        bool remapped = false;
         switch (palettizer.PaletteFileKind(path)) {
         case 0: prompter.error(QString::fromLatin1(kUnknownPaletteFileType)); return;
-        case 1: palettizer.LoadJascPalette(picture, path); break;
-        case 2: palettizer.LoadRiffPalette(picture, path); break;
+        case 1: remapped = palettizer.LoadJascPalette(picture, path); break;
+        case 2: remapped = palettizer.LoadRiffPalette(picture, path); break;
         default: return;
         }
+        // A file the reader refused (its message shown) leaves the picture as it was.
+        if (!remapped) return;
         window.image().SetPicture(std::move(picture));
         window.image().IsDirty = true;
         redraw(window);

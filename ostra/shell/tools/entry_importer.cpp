@@ -291,12 +291,13 @@ QString EntryImporter::sizeText() const
     return QStringLiteral("w:%1 x h:%2").arg(info_.width).arg(info_.height);
 }
 
-bool EntryImporter::importFile(const QString& source, std::array<std::uint8_t, 256>& alphaTable)
+bool EntryImporter::importFile(const QString& source, std::array<std::uint8_t, 256>& alphaTable,
+                               const ArchiveWriter::Hooks& archiveHooks)
 {
     if (workFile_.isEmpty()) return false;
     const int sourceKind = guardedFileKind(env_.prompter, source, 0);
     const bool written = sourceKind == 19 ? writeDds(source) : writeBlocks(source, alphaTable);
-    if (written) complete();
+    if (written) complete(archiveHooks);
     discardWorkingCopy();
     return written;
 }
@@ -365,7 +366,7 @@ bool EntryImporter::writeDds(const QString& source)
     return true;
 }
 
-void EntryImporter::complete()
+void EntryImporter::complete(const ArchiveWriter::Hooks& archiveHooks)
 {
     if (!packed_ && !inArchive_) return;
     if (packed_) {
@@ -374,7 +375,7 @@ void EntryImporter::complete()
         replaceFileContent(nativePath(inArchive_ ? workFile_ : targetFile_), content);
     }
     if (!inArchive_) return;
-    ArchiveWriter writer(env_.sink, env_.freeBytes, {});
+    ArchiveWriter writer(env_.sink, env_.freeBytes, archiveHooks);
     const std::vector<ArchiveWriteItem> items{
         {nativePath(workFile_), std::string(node_.parentName.constData(), std::size_t(node_.parentName.size()))}};
     writer.run(nativePath(targetFile_), kind_, items);

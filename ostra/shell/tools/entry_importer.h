@@ -86,8 +86,10 @@ public:
     std::optional<EntrySpan> archiveSpan() const { return archiveSpan_; }
     bool batchAvailable() const;
 
-    // ImportImageIntoEntry: true once the target file was rewritten.
-    bool importFile(const QString& source, std::array<std::uint8_t, 256>& alphaTable);
+    // ImportImageIntoEntry: true once the target file was rewritten. An archive that
+    // holds the image is written again with the hooks given.
+    bool importFile(const QString& source, std::array<std::uint8_t, 256>& alphaTable,
+                    const ArchiveWriter::Hooks& archiveHooks = {});
 
     // Removes the working copy (also done by the destructor).
     void discardWorkingCopy();
@@ -97,7 +99,7 @@ private:
     bool writeBlocks(const QString& source, std::array<std::uint8_t, 256>& alphaTable);
     bool writeDds(const QString& source);
     bool applyPatches(const std::vector<BytePatch>& patches);
-    void complete();
+    void complete(const ArchiveWriter::Hooks& archiveHooks);
     bool refuseNotFitting();
 
     Environment env_;

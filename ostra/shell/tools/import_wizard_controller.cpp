@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "ostra/formats/core/file_type.h"
-#include "ostra/formats/core/lazy_progress.h"
 #include "ostra/formats/core/shpi_builder.h"
 #include "ostra/shell/file_probe.h"
 #include "ostra/shell/native_path.h"
@@ -15,7 +14,8 @@ namespace {
 
 int kindOf(platform::Prompter& prompter, const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path)) return -1;
+    // Only a file has a kind: a folder (each prefix of a typed path) is no file at all.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return -1;
     return guardedFileKind(prompter, path, 0);
 }
 
@@ -98,7 +98,10 @@ void ImportWizardController::next()
     case Page::Import:
         if (importPath.isEmpty()) return plain("Please Select a File to Import.");
         lastImportWritten = false;
-        runJob([&] { lastImportWritten = importer_.importFile(importPath, alphaTable); });
+        runJob([&] {
+            std::unique_ptr<LazyProgress> gauge;
+            lastImportWritten = importer_.importFile(importPath, alphaTable, archiveHooks(gauge));
+        });
         // An archive written again is listed again, as after any archive write.
         if (lastImportWritten && importer_.archiveSpan() && env_.reopen &&
             env_.state.targetFileName == env_.state.currentFileName)
@@ -141,12 +144,37 @@ void ImportWizardController::finish()
     cancelCaption = "Finished";
 }
 
+void ImportWizardController::notify()
+{
+    if (changed) changed();
+}
+
 void ImportWizardController::runJob(const std::function<void()>& job)
 {
     busy = true;
+    notify();
     runGuarded(env_.prompter, job);
     busy = false;
     processingVisible = false;
+    notify();
+}
+
+ArchiveWriter::Hooks ImportWizardController::archiveHooks(std::unique_ptr<LazyProgress>& gauge)
+{
+    ArchiveWriter::Hooks hooks;
+    hooks.pump = env_.pump;
+    if (visible) {
+        hooks.onOldEntry = [this](std::size_t index, std::size_t count) {
+            processingVisible = true;
+            processingText = QStringLiteral("Processing %1/%2").arg(index).arg(count);
+            notify();
+            if (env_.pump) env_.pump();
+        };
+    } else {
+        gauge = std::make_unique<LazyProgress>(env_.progressFactory, 1, "Updating Tar");
+        hooks.progress = gauge.get();
+    }
+    return hooks;
 }
 
 void ImportWizardController::writeArchive()
@@ -155,19 +183,7 @@ void ImportWizardController::writeArchive()
     for (const QString& path : tarFiles)
         items.push_back({nativePath(path), QFileInfo(path).fileName().toStdString()});
     std::unique_ptr<LazyProgress> gauge;
-    ArchiveWriter::Hooks hooks;
-    hooks.pump = env_.pump;
-    if (visible) {
-        hooks.onOldEntry = [&](std::size_t index, std::size_t count) {
-            processingVisible = true;
-            processingText = QStringLiteral("Processing %1/%2").arg(index).arg(count);
-            if (env_.pump) env_.pump();
-        };
-    } else {
-        gauge = std::make_unique<LazyProgress>(env_.progressFactory, 1, "Updating Tar");
-        hooks.progress = gauge.get();
-    }
-    ArchiveWriter writer(env_.sink, env_.freeBytes, hooks);
+    ArchiveWriter writer(env_.sink, env_.freeBytes, archiveHooks(gauge));
     const auto consumed = writer.run(nativePath(tarPath), useCofb ? 6 : 3, items);
     if (!consumed) return;
     for (auto it = consumed->rbegin(); it != consumed->rend(); ++it) tarFiles.removeAt(qsizetype(*it));
@@ -187,7 +203,7 @@ void ImportWizardController::buildShpi()
 void ImportWizardController::setTarPath(const QString& path)
 {
     tarPath = path;
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo(path).isFile()) {
         formatsEnabled = true;
         useCofb = false;
         return;
@@ -207,6 +223,7 @@ void ImportWizardController::addTarFiles(const QStringList& paths)
 
 void ImportWizardController::removeTarFile(int row)
 {
+    if (busy) return;  // the running write still refers to the list by position
     if (row < 0 || row >= tarFiles.size()) return plain("You must first select an item to remove.");
     tarFiles.removeAt(row);
     removeTarEnabled = !tarFiles.isEmpty();

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "ostra/formats/core/archive_writer.h"
+#include "ostra/formats/core/lazy_progress.h"
 #include "ostra/formats/core/message_sink.h"
 #include "ostra/formats/core/progress_ui.h"
 #include "ostra/shell/shell_state.h"
@@ -40,7 +42,11 @@ public:
 
     // FormShow, also run by Back.
     void show();
-    void back() { show(); }
+    // A click that arrives while a job runs (the job lets events through) changes nothing.
+    void back()
+    {
+        if (!busy) show();
+    }
     void next();
     void choose(Choice choice);
     // After the "Batch Import" dialog closed.
@@ -60,7 +66,7 @@ public:
     bool importEnabled = false;
     bool nextEnabled = false;
     bool backEnabled = false;
-    bool busy = false;  // Back, Next and Cancel are disabled while a job runs
+    bool busy = false;  // every control but the label is disabled while a job runs
     bool cancelled = false;
     QString cancelCaption = "Cancel";
     QString processingText;
@@ -87,12 +93,19 @@ public:
     std::array<std::uint8_t, 256> alphaTable{};
 
     EntryImporter& importer() { return importer_; }
+    // Called when a job starts and ends and when the "Processing" text changes, so a
+    // shown wizard can repaint while the job runs.
+    std::function<void()> changed;
 
 private:
     void plain(const QString& text);
     void enterImport();
     void finish();
     void runJob(const std::function<void()>& job);
+    void notify();
+    // The archive writer's hooks: the "Processing" text in a shown wizard, else the
+    // "Updating Tar" gauge, which gauge keeps alive for the write.
+    ArchiveWriter::Hooks archiveHooks(std::unique_ptr<LazyProgress>& gauge);
     void writeArchive();
     void buildShpi();
 

@@ -64,6 +64,7 @@ TImpWizard::TImpWizard(ImportWizardController::Environment environment, QWidget*
     setFont(font);
     build();
     resize(390, 251);
+    controller_.changed = [this] { showJobState(); };
 }
 
 TImpWizard::~TImpWizard() = default;
@@ -129,8 +130,7 @@ void TImpWizard::build()
     tarLayout->addWidget(useBigf_, 2, 0);
     tarLayout->addWidget(useCofb_, 2, 1);
     tarLayout->addWidget(new QLabel(QStringLiteral("Build a list of files to add to the TAR.")), 3, 0, 1, 3);
-    QPushButton* tarAdd = nullptr;
-    addListSection(tarLayout, tarList_, tarAdd, removeTar_);
+    addListSection(tarLayout, tarList_, addTar_, removeTar_);
     connect(tarEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!syncing_) act([&] { controller_.setTarPath(t); });
     });
@@ -138,7 +138,7 @@ void TImpWizard::build()
     connect(tarBrowse, &QPushButton::clicked, this, [this] {
         if (const QStringList chosen = chooseFiles(false); !chosen.isEmpty()) tarEdit_->setText(chosen.first());
     });
-    connect(tarAdd, &QPushButton::clicked, this, [this] {
+    connect(addTar_, &QPushButton::clicked, this, [this] {
         const QStringList chosen = chooseFiles(true);
         act([&] { controller_.addTarFiles(chosen); });
     });
@@ -238,6 +238,8 @@ void TImpWizard::sync()
         radio->setChecked(c.choice == choice);
         radio->setAutoExclusive(true);
     }
+    // The job lets clicks through; a list or path changed under it would be written wrongly.
+    pages_->setEnabled(!c.busy);
     next_->setEnabled(c.nextEnabled && !c.busy);
     back_->setEnabled(c.backEnabled && !c.busy);
     cancel_->setEnabled(!c.busy);
@@ -270,6 +272,14 @@ void TImpWizard::sync()
     for (const QString& path : c.shpiFiles) shpiList_->addItem(path);
     removeShpi_->setEnabled(c.removeShpiEnabled);
     syncing_ = false;
+}
+
+void TImpWizard::showJobState()
+{
+    sync();
+    if (!processing_->isVisible()) return;
+    layout()->activate();
+    processing_->repaint();
 }
 
 void TImpWizard::setFrontPicture(const Bitmap& picture)
@@ -324,6 +334,11 @@ void TImpWizard::showEvent(QShowEvent* event)
     controller_.visible = true;
     act([&] { controller_.show(); });
     QDialog::showEvent(event);
+}
+
+void TImpWizard::reject()
+{
+    if (!controller_.busy) QDialog::reject();
 }
 
 void TImpWizard::closeEvent(QCloseEvent* event)

@@ -33,6 +33,13 @@ public:
     QLabel* targetPanel() const { return panel9_; }
     QLabel* sizePanel() const { return panel10_; }
     QLabel* finishedLabel() const { return finished_; }
+    QLabel* processingLabel() const { return processing_; }
+    QLineEdit* tarEdit() const { return tarEdit_; }
+    QRadioButton* tarAddChoice() const { return chkTarAdd_; }
+    QRadioButton* cofbButton() const { return useCofb_; }
+    QListWidget* tarList() const { return tarList_; }
+    QPushButton* addTarButton() const { return addTar_; }
+    QPushButton* removeTarButton() const { return removeTar_; }
 
     // BtnBrowseBMPClick: the chosen file when its kind can be imported.
     void browseImport();
@@ -46,6 +53,9 @@ public:
     // Opens the "Batch Import" dialog for a target file; set by the opener.
     std::function<void(const QString& target)> openBatch;
 
+    // Escape and Cancel; ignored while a job runs.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -53,6 +63,8 @@ protected:
 private:
     void build();
     void sync();
+    // While a job runs: the controls follow the controller and the label repaints at once.
+    void showJobState();
     void act(const std::function<void()>& step);
     // A list with its Add and Remove buttons, rows 4 and 5 of a page.
     void addListSection(QGridLayout* layout, QListWidget*& list, QPushButton*& add, QPushButton*& remove);
@@ -81,6 +93,7 @@ private:
     QRadioButton* useBigf_ = nullptr;
     QRadioButton* useCofb_ = nullptr;
     QListWidget* tarList_ = nullptr;
+    QPushButton* addTar_ = nullptr;
     QPushButton* removeTar_ = nullptr;
     QLineEdit* fshEdit_ = nullptr;
     QComboBox* type_ = nullptr;

@@ -302,12 +302,13 @@ void TfrmPalEd::chooseFill(int which)
     for (int i = 0; i < 3; ++i) fillItems_[std::size_t(i)]->setChecked(i == which);
 }
 
-void TfrmPalEd::saveToImageClick()
+bool TfrmPalEd::saveToImageClick()
 {
-    if (onSavePalette) onSavePalette(model_);
+    if (onSavePalette && !onSavePalette(model_)) return false;
     model_.saveToImageEnabled = false;
     model_.paletteChanged = false;
     refresh();
+    return true;
 }
 
 void TfrmPalEd::setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry)
@@ -343,6 +344,8 @@ void TfrmPalEd::savePaletteToFileClick()
     request.filter =
         QStringLiteral("Microsoft RIFF Palettes|*.pal|Ostra Palettes|*.fsh|Paint Shop Pro Palettes|*.pal");
     request.defaultSuffix = QStringLiteral("pal");
+    // An Ostra palette is an SHPI file: a name typed without a suffix gets "fsh".
+    request.typeChanged = [](int filterIndex) { return QString::fromLatin1(filterIndex == 2 ? "fsh" : "pal"); };
     const auto chosen = prompter_.saveFile(request);
     if (!chosen.accepted || chosen.files.isEmpty()) return;
     runGuarded(prompter_, [&] {
@@ -357,8 +360,9 @@ void TfrmPalEd::savePaletteToFileClick()
 void TfrmPalEd::reject()
 {
     if (model_.paletteChanged &&
-        prompter_.askYesNo(QStringLiteral("Changes to palette not saved. Save now?"), platform::MessageIcon::Question))
-        saveToImageClick();
+        prompter_.askYesNo(QStringLiteral("Changes to palette not saved. Save now?"), platform::MessageIcon::Question) &&
+        !saveToImageClick())
+        return;
     QDialog::reject();
 }
 

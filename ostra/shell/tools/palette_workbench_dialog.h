@@ -65,8 +65,9 @@ public:
 
     // FormShow: the entry's 8-bit picture and palette; every control reset.
     void showEntry(const Bitmap& picture, const Palette256& palette);
-    // The write-back into the FSH file (SavePalette); set by the opener.
-    std::function<void(const PaletteWorkbenchModel&)> onSavePalette;
+    // The write-back into the FSH file (SavePalette); set by the opener. False when the
+    // write failed (its error was shown); a refusal the user was told about is true.
+    std::function<bool(const PaletteWorkbenchModel&)> onSavePalette;
     // What the palette file buttons need: the readers' messages, the header copy that
     // an SHPI palette file is built from, and whether the entry keeps 4-bit indices.
     void setFileContext(MessageSink& sink, ShpiHeaderCopy& header, bool fourBitEntry);
@@ -97,8 +98,9 @@ public:
     void undoClick();
     void opacityResetClick();
     void chooseFill(int which);  // 0: 255, 1: 0, 2: custom
-    void saveToImageClick();
-    // Also the frame's close: asks to save a changed palette.
+    // False when the write failed: the edits, Save Palette and the closing question stay.
+    bool saveToImageClick();
+    // Also the frame's close: asks to save a changed palette; stays open when that save failed.
     void reject() override;
 
 private:

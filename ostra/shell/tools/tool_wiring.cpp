@@ -130,7 +130,7 @@ void openPaletteWorkbench(TOstraParent& main, SaveOptionsPrompter& saveOptions)
     };
     platform::PosixFileAttributes attributes;
     workbench.onSavePalette = [&](const PaletteWorkbenchModel& model) {
-        runGuarded(prompter, [&] {
+        return runGuarded(prompter, [&] {
             writeBackPalette({prompter, sink, attributes, main.state().currentFileKind}, *entry, model);
         });
     };

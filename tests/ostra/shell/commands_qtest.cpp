@@ -489,6 +489,31 @@ private slots:
         QVERIFY(testsupport::readFile(saved).startsWith("RIFF"));
     }
 
+    void loadPaletteRefusedByItsReaderLeavesThePictureUnchanged()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf8));
+        const Bitmap original = window->image().picture();
+        QByteArray riff257("RIFF", 4);
+        riff257.append(18, '\0');
+        riff257.append("\x01\x01", 2);  // 257 entries
+        riff257.append(1028, '\0');
+        const std::vector<std::pair<QString, QByteArray>> rows = {
+            {"header.pal", "JASC-BAD\r\n0100\r\n1\r\n1 2 3\r\n"},
+            {"count.pal", riff257},
+        };
+        for (const auto& [name, bytes] : rows) {
+            window->image().IsDirty = false;
+            const qsizetype before = h.prompter.messageTexts().size();
+            h.prompter.scriptFiles({true, {writeText(h.filesFolder() + "/" + name, bytes)}, 1});
+            trigger(w, "actColorsLoadPalette");
+            QCOMPARE(h.prompter.messageTexts().size(), before + 1);  // the reader's own message
+            QVERIFY2(!window->image().IsDirty, qPrintable(name));
+            QVERIFY(window->image().picture() == original);
+        }
+    }
+
     void decreaseTo8KeepsTheColoursAndTakesTheNearestIndexes()
     {
         ShellHarness h;

@@ -1,19 +1,29 @@
 // The import wizard on the main window: an FSH entry of a BIGF archive replaced by a
 // PNG picture through Tools > Import Wizard.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QtTest>
 
 #include "ostra/formats/core/archive_directories.h"
+#include "ostra/formats/core/replace_file.h"
+#include "ostra/formats/shpi_test_builder.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
+#include "ostra/shell/tools/palette_workbench_dialog.h"
 #include "platform/fakes/fake_program_launcher.h"
 #include "ostra/shell/tools/true_color_workbench.h"
 #include <QScrollBar>
@@ -42,6 +52,90 @@ QByteArray writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
     return bytes;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A press and release queued for a widget, delivered whenever events are let through.
+void postClick(QWidget* target)
+{
+    const QPointF centre = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(centre);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// What reaches the watched widgets while the wizard's job runs: button presses and keys,
+// and the texts of labels painted.
+class MidJobWatch : public QObject {
+public:
+    explicit MidJobWatch(const ImportWizardController& wizard) : wizard_(wizard) {}
+    int inputs = 0;
+    QStringList painted;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!wizard_.busy) return false;
+        if ((event->type() == QEvent::MouseButtonPress && qobject_cast<QAbstractButton*>(watched)) ||
+            event->type() == QEvent::KeyPress)
+            ++inputs;
+        if (event->type() == QEvent::Paint)
+            if (const auto* label = qobject_cast<QLabel*>(watched)) painted << label->text();
+        return false;
+    }
+
+private:
+    const ImportWizardController& wizard_;
+};
+
+// The titles of the windows shown while it lives.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList titles;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            if (const auto* w = static_cast<QWidget*>(watched); w->isWindow()) titles << w->windowTitle();
+        return false;
+    }
+};
+
+// A BIGF of two entries large enough that the write lets events through in between.
+QString twoEntryArchive(ShellHarness& h)
+{
+    const QString big = h.filesFolder() + "/pack.big";
+    writeFile(big, demo::bigArchive({{"a.fsh", QByteArray(200000, 'a')}, {"b.fsh", QByteArray(200000, 'b')}}));
+    return big;
+}
+
+// Tools > Import Wizard on the open archive: Next, Add, then script runs just before
+// Next starts the write, and after runs once it is done.
+void writeOpenArchive(ShellHarness& h, const QStringList& added, const std::function<void(TImpWizard&)>& before,
+                      const std::function<void(TImpWizard&)>& after)
+{
+    h.prompter.scriptFiles({true, added, 1});
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<TImpWizard*>(QApplication::activeModalWidget());
+        QVERIFY(wizard);
+        QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);  // the open archive is preselected
+        QCOMPARE(wizard->tarEdit()->text(), h.main().state().currentFileName);
+        QTest::mouseClick(wizard->addTarButton(), Qt::LeftButton);
+        QTest::qWait(20);  // the write's event pump lets events through once 15 ms have passed
+        before(*wizard);
+        QTest::mouseClick(wizard->nextButton(), Qt::LeftButton);
+        after(*wizard);
+        wizard->reject();
+    });
+    h.main().action("actToolsImport")->trigger();
 }
 
 }  // namespace
@@ -120,6 +214,178 @@ private slots:
         const std::uint8_t* pixel = data.picture().scanLine(8) + 3 * 4;  // off the card's border and diagonals
         QCOMPARE(int(pixel[2]), 255);
         QCOMPARE(int(pixel[1]), 0);
+    }
+
+    void clicksAndKeysDuringAnArchiveWriteChangeNothing()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString big = twoEntryArchive(h);
+        const QString replacing = h.filesFolder() + "/A.FSH";
+        const QString appended = h.filesFolder() + "/c.fsh";
+        writeFile(replacing, "new a");
+        writeFile(appended, "new c");
+        w.OpenGraphicFile(big);
+
+        std::unique_ptr<MidJobWatch> watch;
+        int inputsDuringJob = -1;
+        bool finished = false;
+        QStringList listAfter;
+        writeOpenArchive(
+            h, {replacing, appended},
+            [&](TImpWizard& wizard) {
+                watch = std::make_unique<MidJobWatch>(wizard.controller());
+                for (QObject* o : {static_cast<QObject*>(wizard.backButton()),
+                                   static_cast<QObject*>(wizard.removeTarButton()), static_cast<QObject*>(&wizard)})
+                    o->installEventFilter(watch.get());
+                wizard.tarList()->setCurrentRow(0);
+                postClick(wizard.backButton());
+                postClick(wizard.removeTarButton());
+                QCoreApplication::postEvent(&wizard,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            },
+            [&](TImpWizard& wizard) {
+                inputsDuringJob = watch->inputs;
+                finished = wizard.isVisible() && wizard.controller().page == ImportWizardController::Page::Finished &&
+                           wizard.backButton()->isEnabled();
+                for (int i = 0; i < wizard.tarList()->count(); ++i) listAfter << wizard.tarList()->item(i)->text();
+            });
+        QCOMPARE(inputsDuringJob, 3);  // Back, Remove and Escape arrived while the archive was written
+        QVERIFY(finished);
+        QCOMPARE(listAfter, QStringList{appended});  // only the file that replaced an entry left the list
+        const auto items = ostra::Ostra_BigfToTree(big.toStdString());
+        QCOMPARE(int(items.size()), 3);
+        QVERIFY(readAll(big).contains("new a"));
+    }
+
+    void writeShowsItsProgressWhileItRuns()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        writeFile(h.filesFolder() + "/c.fsh", "new c");
+        w.OpenGraphicFile(twoEntryArchive(h));
+        std::unique_ptr<MidJobWatch> watch;
+        QStringList painted;
+        writeOpenArchive(
+            h, {h.filesFolder() + "/c.fsh"},
+            [&](TImpWizard& wizard) {
+                watch = std::make_unique<MidJobWatch>(wizard.controller());
+                wizard.processingLabel()->installEventFilter(watch.get());
+            },
+            [&](TImpWizard& wizard) {
+                painted = watch->painted;
+                QVERIFY(wizard.processingLabel()->isHidden());
+            });
+        painted.removeDuplicates();
+        QCOMPARE(painted, (QStringList{"Processing 0/2", "Processing 1/2"}));
+    }
+
+    // The true-colour workbench's Save writes the archive through the wizard unseen.
+    void headlessArchiveWriteShowsUpdatingTar()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString big = h.filesFolder() + "/zdata.big";
+        writeFile(big, demo::bigArchive({{"t.fsh", demo::shpiImage(demo::colourCard(16, 16, Qt::gray, {}))},
+                                         {"notes.txt", "note"}}));
+        w.OpenGraphicFile(big);
+        press(w.tree(), itemByText(w.tree(), "t.fsh"));
+        press(w.tree(), itemByText(w.tree(), "0000"));
+        QVERIFY(w.activeImageWindow());
+        const QByteArray before = readAll(big);
+
+        ShownWindows shown;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->pick(5, 3);
+            bench->bar(3)->setValue(0);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+            if (bench->isVisible()) bench->reject();
+        });
+        w.action("actToolsPalette")->trigger();
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
+        QVERIFY(readAll(big) != before);
+        QVERIFY2(shown.titles.contains("Updating Tar"), qPrintable(shown.titles.join('|')));
+    }
+
+    void typedTarPathAsksOnlyAboutAnExistingFileOfAnotherKind()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ostra::PrompterSink sink(h.prompter);
+        TImpWizard wizard({h.prompter, sink, w.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &w);
+        wizard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+        QTest::mouseClick(wizard.tarAddChoice(), Qt::LeftButton, {}, QPoint(6, wizard.tarAddChoice()->height() / 2));
+        QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+        const QString text = h.filesFolder() + "/notes.txt";
+        writeFile(text, "plain text");
+        const QString archive = h.filesFolder() + "/old.big";
+        writeFile(archive, demo::bigArchive({{"a.fsh", "a"}}));
+        struct Row {
+            QString path;
+            QStringList messages;
+            bool formatsEnabled;
+        };
+        const std::vector<Row> rows = {
+            {h.filesFolder() + "/new.big", {}, true},  // every folder on the way is passed silently
+            {text, {"The file you to which you have chosen to archive is not a valid Ostra TAR type"}, false},
+            {archive, {}, false},
+        };
+        for (const Row& row : rows) {
+            wizard.tarEdit()->clear();
+            const qsizetype before = h.prompter.messageTexts().size();
+            QTest::keyClicks(wizard.tarEdit(), row.path);
+            QCOMPARE(h.prompter.messageTexts().mid(before), row.messages);
+            QCOMPARE(wizard.cofbButton()->isEnabled(), row.formatsEnabled);
+        }
+    }
+
+    // A write-back that fails keeps the edits: Save Palette stays enabled, closing asks
+    // again and a failed save on closing leaves the workbench open.
+    void failedPaletteWriteBackKeepsTheEdits()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        shpitest::Bytes palette = shpitest::blockHeader({0x2A, 0, 256, 1, 256, 0});
+        for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i), 255});
+        shpitest::Bytes pixels = shpitest::blockHeader({0x7B, 16 + 64, 8, 8});
+        for (int i = 0; i < 64; ++i) pixels.push_back(std::uint8_t(i));
+        const shpitest::Bytes image = shpitest::image({{"pal8", shpitest::concat({pixels, palette})}}, 8);
+        const QString fsh = h.filesFolder() + "/eight.fsh";
+        writeFile(fsh, QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size())));
+        w.OpenGraphicFile(fsh);
+        press(w.tree(), itemByText(w.tree(), "pal8"));
+        QVERIFY(w.activeImageWindow());
+        const QByteArray before = readAll(fsh);
+
+        bool keptAfterSave = false, openAfterClose = false, closedAfterNo = false;
+        QTimer::singleShot(0, [&] {
+            auto* bench = qobject_cast<TfrmPalEd*>(QApplication::activeModalWidget());
+            QVERIFY(bench);
+            bench->spin(0)->setValue(7);
+            QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+            const ostra::ScopedFailingRename failing;
+            QTest::mouseClick(bench->saveToImageButton(), Qt::LeftButton);
+            keptAfterSave = bench->model().paletteChanged && bench->saveToImageButton()->isEnabled();
+            h.prompter.scriptAnswer(platform::Answer::Yes);
+            QTest::keyClick(bench, Qt::Key_Escape);
+            openAfterClose = bench->isVisible() && bench->model().paletteChanged;
+            h.prompter.scriptAnswer(platform::Answer::No);
+            QTest::keyClick(bench, Qt::Key_Escape);
+            closedAfterNo = !bench->isVisible();
+            if (!closedAfterNo) bench->done(QDialog::Rejected);
+        });
+        w.action("actToolsPalette")->trigger();
+        QVERIFY(keptAfterSave);
+        QVERIFY(openAfterClose);
+        QVERIFY(closedAfterNo);
+        QCOMPARE(readAll(fsh), before);
+        const QStringList texts = h.prompter.messageTexts();
+        QCOMPARE(texts.count("Changes to palette not saved. Save now?"), 2);
+        QCOMPARE(texts.size(), 4);  // two failed writes, each shown, and the two questions
     }
 
     void browseTakesImportableKindsAndTgaNames()

@@ -1,7 +1,11 @@
 // The palette workbench form: grid clicks, spin edits, Update, Undo and the close question.
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QtTest>
@@ -9,6 +13,7 @@
 #include "ostra/shell/tools/palette_workbench_dialog.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "platform/fakes/fake_prompter.h"
+#include "platform/qt_prompter.h"
 
 using namespace ostra::shell;
 
@@ -65,7 +70,7 @@ private slots:
         QCOMPARE(form.model().currentIndex, 0);
 
         bool saved = false;
-        form.onSavePalette = [&](const PaletteWorkbenchModel&) { saved = true; };
+        form.onSavePalette = [&](const PaletteWorkbenchModel&) { return saved = true; };
         prompter.scriptAnswer(platform::Answer::Yes);
         form.reject();
         QVERIFY(saved);
@@ -100,6 +105,47 @@ private slots:
             QCOMPARE(presetType, 0x2A);
             QCOMPARE(QFileInfo(path).size(), ok ? qint64(1064) : qint64(0));
         }
+    }
+
+    // In the real save dialog: a bare name typed after choosing "Ostra Palettes" is saved
+    // as an FSH file, and one typed with the RIFF filter as a PAL file.
+    void savedPaletteFileTakesTheSuffixOfItsFilter()
+    {
+        platform::QtPrompter prompter;
+        platform::FakePrompter messages;
+        ostra::PrompterSink sink(messages);
+        ShpiHeaderCopy header;
+        TfrmPalEd form(prompter);
+        form.showEntry(ostra::Bitmap(2, 2, ostra::PixelFormat::pf8), Palette256{});
+        form.setFileContext(sink, header, false);
+        form.askPaletteFileHeader = [](ShpiHeaderCopy&) { return true; };
+        form.show();
+        QPushButton* saveToFile = nullptr;
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Save to File")) saveToFile = b;
+        QVERIFY(saveToFile);
+        QTemporaryDir dir;
+        for (const int typeSteps : {1, 0}) {
+            const QString base = dir.filePath(typeSteps ? "ostra" : "riff");
+            QTimer::singleShot(0, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!types || !name) return dialog->reject();
+                for (int i = 0; i < typeSteps; ++i) QTest::keyClick(types, Qt::Key_Down);
+                name->setText(base);
+                QTest::keyClick(name, Qt::Key_Return);
+                if (dialog->isVisible()) dialog->reject();
+            });
+            QTest::mouseClick(saveToFile, Qt::LeftButton);
+            const QString expected = base + (typeSteps ? ".fsh" : ".pal");
+            QVERIFY2(QFileInfo::exists(expected), qPrintable(QDir(dir.path()).entryList(QDir::Files).join('|')));
+            QFile file(expected);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.read(4), QByteArray(typeSteps ? "SHPI" : "RIFF"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
     void customFillValueIsReadAndClamped()
