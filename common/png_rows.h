@@ -63,16 +63,36 @@ void reverseFilter(std::uint8_t* row, const std::uint8_t* above, std::size_t len
     }
 }
 
-template <std::size_t Bpp>
-void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t length)
+// Any left distance and any length: the bytes to the left are read back from the row.
+template <class Predictor>
+void reverseFilterAnyWidth(std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::size_t bpp,
+                           Predictor predict)
 {
+    for (std::size_t i = 0; i < length; ++i) {
+        const int left = i >= bpp ? row[i - bpp] : 0;
+        const int upperLeft = i >= bpp ? above[i - bpp] : 0;
+        row[i] = static_cast<std::uint8_t>(row[i] + predict(left, above[i], upperLeft));
+    }
+}
+
+// Bpp 0: the left distance is `bpp`, known only at run time.
+template <std::size_t Bpp>
+void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t length,
+                 std::size_t bpp)
+{
+    auto reverse = [&](auto predict) {
+        if constexpr (Bpp == 0)
+            reverseFilterAnyWidth(row, above, length, bpp, predict);
+        else
+            reverseFilter<Bpp>(row, above, length, predict);
+    };
     switch (filter) {
-    case Sub: reverseFilter<Bpp>(row, above, length, [](int a, int, int) { return a; }); break;
+    case Sub: reverse([](int a, int, int) { return a; }); break;
     case Up:
         for (std::size_t i = 0; i < length; ++i) row[i] = static_cast<std::uint8_t>(row[i] + above[i]);
         break;
-    case Average: reverseFilter<Bpp>(row, above, length, [](int a, int b, int) { return (a + b) >> 1; }); break;
-    case Paeth: reverseFilter<Bpp>(row, above, length, paethPredictor); break;
+    case Average: reverse([](int a, int b, int) { return (a + b) >> 1; }); break;
+    case Paeth: reverse(paethPredictor); break;
     default: break;  // None, and above 4, leave the row as it is
     }
 }
@@ -132,11 +152,13 @@ public:
 };
 #endif
 
-// Writes the filtered row to `out`; `raw` and `rawAbove` stay as they are.
-template <std::size_t Bpp>
+// Writes the filtered row to `out`; `raw` and `rawAbove` stay as they are. Bpp 0:
+// the left distance is `bpp`, known only at run time.
+template <std::size_t FixedBpp>
 void filterRow(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_t* above, std::uint8_t* out,
-               std::size_t length)
+               std::size_t length, std::size_t bpp)
 {
+    const std::size_t Bpp = FixedBpp != 0 ? FixedBpp : bpp;
     const std::size_t head = length < Bpp ? length : Bpp;
     switch (filter) {
     case Sub:
@@ -163,38 +185,45 @@ void filterRow(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_t*
 }  // namespace detail
 
 // Undoes `filter` in place. `above` is the unfiltered row above, a row of zeros on a
-// pass's first row; bpp is the left distance in bytes (at least 1).
+// pass's first row; bpp is the left distance in bytes (0 counts as 1). Any bpp and
+// length are safe: no byte outside the row's `length` is touched.
 inline void unfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above, std::size_t length,
                         std::size_t bpp)
 {
+    bpp = bpp == 0 ? 1 : bpp;
+    // The fixed-width routines step whole pixels: a row that ends inside one takes the general routine.
+    if (length % bpp != 0) return detail::unfilterRow<0>(filter, row, above, length, bpp);
     switch (bpp) {
-    case 1: detail::unfilterRow<1>(filter, row, above, length); break;
-    case 2: detail::unfilterRow<2>(filter, row, above, length); break;
-    case 3: detail::unfilterRow<3>(filter, row, above, length); break;
+    case 1: detail::unfilterRow<1>(filter, row, above, length, bpp); break;
+    case 2: detail::unfilterRow<2>(filter, row, above, length, bpp); break;
+    case 3: detail::unfilterRow<3>(filter, row, above, length, bpp); break;
     case 4:
 #if defined(__SSE2__)
         if (filter == Average) return detail::FourBytePixels::average(row, above, length);
         if (filter == Paeth) return detail::FourBytePixels::paeth(row, above, length);
 #endif
-        detail::unfilterRow<4>(filter, row, above, length);
+        detail::unfilterRow<4>(filter, row, above, length, bpp);
         break;
-    case 6: detail::unfilterRow<6>(filter, row, above, length); break;
-    default: detail::unfilterRow<8>(filter, row, above, length); break;
+    case 6: detail::unfilterRow<6>(filter, row, above, length, bpp); break;
+    case 8: detail::unfilterRow<8>(filter, row, above, length, bpp); break;
+    default: detail::unfilterRow<0>(filter, row, above, length, bpp); break;
     }
 }
 
 // Filters `raw` against the unfiltered row above into `out` (length bytes, no filter
-// byte); filter 0 and values above 4 copy the row.
+// byte); filter 0 and values above 4 copy the row. Any bpp (0 counts as 1) and length are safe.
 inline void filterRow(std::uint8_t filter, const std::uint8_t* raw, const std::uint8_t* rawAbove, std::uint8_t* out,
                       std::size_t length, std::size_t bpp)
 {
+    bpp = bpp == 0 ? 1 : bpp;
     switch (bpp) {
-    case 1: detail::filterRow<1>(filter, raw, rawAbove, out, length); break;
-    case 2: detail::filterRow<2>(filter, raw, rawAbove, out, length); break;
-    case 3: detail::filterRow<3>(filter, raw, rawAbove, out, length); break;
-    case 4: detail::filterRow<4>(filter, raw, rawAbove, out, length); break;
-    case 6: detail::filterRow<6>(filter, raw, rawAbove, out, length); break;
-    default: detail::filterRow<8>(filter, raw, rawAbove, out, length); break;
+    case 1: detail::filterRow<1>(filter, raw, rawAbove, out, length, bpp); break;
+    case 2: detail::filterRow<2>(filter, raw, rawAbove, out, length, bpp); break;
+    case 3: detail::filterRow<3>(filter, raw, rawAbove, out, length, bpp); break;
+    case 4: detail::filterRow<4>(filter, raw, rawAbove, out, length, bpp); break;
+    case 6: detail::filterRow<6>(filter, raw, rawAbove, out, length, bpp); break;
+    case 8: detail::filterRow<8>(filter, raw, rawAbove, out, length, bpp); break;
+    default: detail::filterRow<0>(filter, raw, rawAbove, out, length, bpp); break;
     }
 }
 

@@ -28,7 +28,7 @@ bool parseHeader(std::span<const std::uint8_t> data, Header& header)
     const std::uint8_t compression = in.u8();
     const std::uint8_t filter = in.u8();
     h.interlace = in.u8();
-    if (h.width <= 0 || h.height <= 0 || compression != 0 || filter != 0 || h.interlace > 1) return false;
+    if (h.width <= 0 || h.height <= 0 || !common::png::definedMethods(compression, filter, h.interlace)) return false;
     if (!isStandardPair(h.colorType, h.bitDepth)) return false;
     // Both the filtered data and the surface must stay within the shared cap.
     if (!common::checkedImageBytes(h.width, h.height, 32) || expectedDataSize(h) > common::kMaxImageBytes)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/png_header.h"
 #include "common/png_rows.h"
 
 namespace tessel::imaging::png {
@@ -19,18 +20,7 @@ struct Header {
     std::uint8_t interlace = 0;
 };
 
-// The standard's type/depth pairs; others are refused.
-constexpr bool isStandardPair(int colorType, int depth)
-{
-    switch (colorType) {
-    case Grey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case Palette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case Rgb:
-    case GreyAlpha:
-    case Rgba: return depth == 8 || depth == 16;
-    default: return false;
-    }
-}
+using common::png::isStandardPair;
 
 constexpr int channels(int colorType)
 {

@@ -15,10 +15,6 @@ namespace tessel::imaging {
 
 namespace {
 
-// Deflate turns one input byte into at most 1032 output bytes (a 258-byte match
-// coded in two bits, four times).
-constexpr std::int64_t kMaxDeflateRatio = 1032;
-
 bool hasSignature(std::span<const std::uint8_t> range)
 {
     return range.size() >= png::kSignature.size() && std::equal(png::kSignature.begin(), png::kSignature.end(), range.begin());
@@ -73,6 +69,7 @@ bool cPNGparser::decode(std::span<const std::uint8_t> png, c32bppDIB& surface, Z
 
 bool cPNGparser::decodeInto(std::span<const std::uint8_t> png, c32bppDIB& surface, ZlibApi* zlib)
 {
+    if (!hasSignature(png)) return false;
     auto doc = png::readChunks(png, zlib);
     if (!doc || !doc->hasHeader || doc->imageData.empty()) return false;
     const png::Header& h = doc->header;
@@ -80,7 +77,7 @@ bool cPNGparser::decodeInto(std::span<const std::uint8_t> png, c32bppDIB& surfac
     // Image data that cannot fill the picture even at deflate's best ratio is refused
     // before the buffer is allocated.
     const std::int64_t expected = png::expectedDataSize(h);
-    if (expected / kMaxDeflateRatio > static_cast<std::int64_t>(doc->imageData.size())) return false;
+    if (common::png::beyondDeflateRatio(expected, static_cast<std::int64_t>(doc->imageData.size()))) return false;
 
     // Not cleared on allocation: the inflate fills it and zeroes what it does not reach.
     const auto size = static_cast<std::size_t>(expected);

@@ -5,6 +5,7 @@
 #include "common/byte_writer.h"
 #include "support/deflate_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace imaging_test {
@@ -132,6 +134,48 @@ inline PngPicture randomPicture(int width, int height, int colorType, int depth,
         }
     }
     return p;
+}
+
+// The standard's (colour type, bit depth) pairs, written out here rather than taken
+// from the readers.
+inline const std::vector<std::pair<int, int>>& standardPairs()
+{
+    static const std::vector<std::pair<int, int>> pairs = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16},
+                                                           {3, 1}, {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8},
+                                                           {6, 16}};
+    return pairs;
+}
+inline bool standardPair(int colorType, int depth)
+{
+    return std::find(standardPairs().begin(), standardPairs().end(), std::pair{colorType, depth}) != standardPairs().end();
+}
+
+// A file with any header pair; row r carries filter (r + filterSeed) % 5. Standard
+// pairs hold random samples; other pairs hold rows of (width x depth x samples + 7) / 8
+// arbitrary bytes. Palette pictures get a full PLTE.
+inline Bytes anyPairFile(int width, int height, int depth, int colorType, int filterSeed)
+{
+    PngPicture p{width, height, colorType, depth, false, {}};
+    Bytes scanlines;
+    if (standardPair(colorType, depth)) {
+        p = randomPicture(width, height, colorType, depth, false, static_cast<unsigned>(depth * 16 + colorType));
+        scanlines = filteredScanlines(p, filterSeed);
+    } else {
+        const std::size_t rowBytes = (static_cast<std::size_t>(width) * depth * p.channels() + 7) / 8;
+        for (int r = 0; r < height; ++r) {
+            scanlines.push_back(static_cast<std::uint8_t>((r + filterSeed) % 5));
+            for (std::size_t i = 0; i < rowBytes; ++i) scanlines.push_back(static_cast<std::uint8_t>(0x5A + 37 * i + r));
+        }
+    }
+    PngFile f;
+    f.header(width, height, depth, colorType, false);
+    if (colorType == 3) {
+        Bytes palette(3 * 256);
+        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 7);
+        f.chunk("PLTE", palette);
+    }
+    f.chunk("IDAT", zlibCompress(scanlines));
+    return f.end().bytes();
 }
 
 struct PngExtras {

@@ -14,7 +14,8 @@ Bitmap::Bitmap(int width, int height, PixelFormat format) { create(width, height
 void Bitmap::create(int width, int height, PixelFormat format)
 {
     const std::size_t bytes = checkedImageSize(width, height, storageBits(format));
-    pixels_.assign(bytes, 0);
+    pixels_ = Pixels();
+    pixels_.resize(bytes);  // zeroed by the allocator
     width_ = width;
     height_ = height;
     format_ = format;
@@ -26,7 +27,7 @@ void Bitmap::resize(int width, int height)
 {
     const std::size_t bytes = checkedImageSize(width, height, storageBits(format_));
     const std::size_t newStride = dibStride(width, format_);
-    std::vector<std::uint8_t> resized(bytes, 0);
+    Pixels resized(bytes);  // zeroed by the allocator
     const int rows = std::min(height, height_);
     const int columns = std::min(width, width_);
     const int bits = storageBits(format_);

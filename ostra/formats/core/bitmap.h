@@ -9,6 +9,7 @@
 
 #include "ostra/formats/core/color_entry.h"
 #include "ostra/formats/core/pixel_format.h"
+#include "ostra/formats/core/zeroed_allocator.h"
 
 namespace ostra {
 
@@ -54,7 +55,8 @@ private:
     int height_ = 0;
     PixelFormat format_ = PixelFormat::pf24;
     std::size_t stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    using Pixels = std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>>;
+    Pixels pixels_;
     ColorTable colorTable_;
 };
 

@@ -1,6 +1,7 @@
 #include "ostra/formats/core/gif.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "ostra/formats/core/byte_reader.h"
@@ -44,11 +45,13 @@ void skipSubBlocks(ByteReader& in)
     for (std::uint8_t length = in.u8(); length != 0; length = in.u8()) in.skip(length);
 }
 
-// Decodes LZW codes into at most `count` indexes; stops early on an invalid code.
-std::vector<std::uint8_t> decodeLzw(std::span<const std::uint8_t> data, int minCodeSize, std::size_t count)
+// Decodes LZW codes into at most `count` indexes, handing each to `emit` as it comes,
+// so that nothing is held for a frame the data does not fill; stops early on an
+// invalid code.
+template <class Emit>
+void decodeLzw(std::span<const std::uint8_t> data, int minCodeSize, std::size_t count, Emit emit)
 {
-    std::vector<std::uint8_t> out;
-    out.reserve(count);
+    std::size_t produced = 0;
     const int clearCode = 1 << minCodeSize;
     const int endCode = clearCode + 1;
     std::array<std::uint16_t, 1 << kMaxCodeBits> prefix{};
@@ -63,7 +66,7 @@ std::vector<std::uint8_t> decodeLzw(std::span<const std::uint8_t> data, int minC
     int codeSize = minCodeSize + 1;
     int nextCode = endCode + 1;
     int previous = -1;
-    while (out.size() < count) {
+    while (produced < count) {
         const int code = static_cast<int>(bits.read(static_cast<unsigned>(codeSize)));
         if (bits.exhausted() || code == endCode) break;
         if (code == clearCode) {
@@ -74,7 +77,8 @@ std::vector<std::uint8_t> decodeLzw(std::span<const std::uint8_t> data, int minC
         }
         if (previous < 0) {
             if (code >= clearCode) break;
-            out.push_back(static_cast<std::uint8_t>(code));
+            emit(static_cast<std::uint8_t>(code));
+            ++produced;
             previous = code;
             continue;
         }
@@ -96,10 +100,9 @@ std::vector<std::uint8_t> decodeLzw(std::span<const std::uint8_t> data, int minC
             walk = prefix[static_cast<std::size_t>(walk)];
         }
         stack[depth++] = static_cast<std::uint8_t>(walk);
-        while (depth > 0 && out.size() < count) out.push_back(stack[--depth]);
+        for (; depth > 0 && produced < count; ++produced) emit(stack[--depth]);
         previous = code;
     }
-    return out;
 }
 
 }  // namespace
@@ -175,11 +178,12 @@ GifPicture readGif(std::span<const std::uint8_t> file)
                 default: row[x] = static_cast<std::uint8_t>(index);
                 }
             };
-            for (int y = 0; y < screenHeight; ++y)
-                for (int x = 0; x < screenWidth; ++x) put(x, y, background);
+            // The background: one row drawn, then copied (the screen may be far larger than the frame).
+            if ((background & mask) != 0 && screenHeight > 0) {
+                for (int x = 0; x < screenWidth; ++x) put(x, 0, background);
+                for (int y = 1; y < screenHeight; ++y) std::memcpy(bitmap.scanLine(y), bitmap.scanLine(0), bitmap.stride());
+            }
 
-            const std::size_t count = std::size_t(frameWidth) * std::size_t(frameHeight);
-            const auto indexes = decodeLzw(data, minCodeSize, count);
             // Row order of an interlaced frame: every 8th from 0, every 8th from 4,
             // every 4th from 2, every 2nd from 1.
             std::vector<int> rowOrder;
@@ -192,11 +196,13 @@ GifPicture readGif(std::span<const std::uint8_t> file)
             } else {
                 for (int y = 0; y < frameHeight; ++y) rowOrder.push_back(y);
             }
-            for (std::size_t i = 0; i < indexes.size(); ++i) {
+            std::size_t i = 0;
+            decodeLzw(data, minCodeSize, std::size_t(frameWidth) * std::size_t(frameHeight), [&](std::uint8_t index) {
                 const int row = rowOrder[i / static_cast<std::size_t>(frameWidth)];
                 const int column = static_cast<int>(i % static_cast<std::size_t>(frameWidth));
-                put(left + column, top + row, indexes[i]);
-            }
+                put(left + column, top + row, index);
+                ++i;
+            });
             return picture;
         }
     } catch (const OstraFormatError&) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/png_header.h"
 #include "common/png_rows.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/image_size.h"
@@ -27,7 +28,9 @@ int samplesOf(int colorType)
 
 bool chunkIs(std::span<const std::uint8_t> type, const char* name) { return std::memcmp(type.data(), name, 4) == 0; }
 
-void readHeader(std::span<const std::uint8_t> payload, PngState& state)
+// Reads IHDR; false when the header is not one the standard defines (its depth
+// decides the row sizes, so nothing else is read then).
+bool readHeader(std::span<const std::uint8_t> payload, PngState& state)
 {
     ByteReader in(payload);
     state.width = in.u32be();
@@ -39,6 +42,8 @@ void readHeader(std::span<const std::uint8_t> payload, PngState& state)
     state.interlace = in.u8();
     state.bytesPerPixel = (state.bitDepth * samplesOf(state.colorType) + 7) / 8;
     state.headerRead = true;
+    return common::png::isStandardPair(state.colorType, state.bitDepth) &&
+           common::png::definedMethods(state.compression, state.filter, state.interlace);
 }
 
 void readBackground(std::span<const std::uint8_t> payload, PngState& state)
@@ -115,6 +120,14 @@ std::size_t expectedDataSize(const PngState& state)
     return static_cast<std::size_t>(total);
 }
 
+// The first stored row, its filter byte included: of the image, or of Adam7's first pass.
+std::size_t firstRowSize(const PngState& state)
+{
+    const auto& pass = state.interlace == 0 ? common::png::kWholeImage : common::png::kAdam7[0];
+    const std::int64_t pixels = common::png::passExtent(state.width, pass.firstColumn, pass.columnStep);
+    return static_cast<std::size_t>(1 + pixels * std::max(1, state.bytesPerPixel));
+}
+
 }  // namespace
 
 bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSink& sink)
@@ -137,8 +150,7 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
 
         if (chunkIs(type, "IHDR")) {
             if (!state.headerRead) {
-                if (payload.size() < 13) return state.transparencyRead;  // no picture
-                readHeader(payload, state);
+                if (payload.size() < 13 || !readHeader(payload, state)) return state.transparencyRead;  // no picture
             }
         } else if (chunkIs(type, "PLTE")) {
             if (payload.size() % 3 == 0) {
@@ -166,8 +178,11 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
     if (!state.headerRead || dataBeforeHeader || compressed.empty() || state.width == 0 || state.height == 0)
         return state.transparencyRead;
     checkedImageSize(state.width, state.height, 8 * std::max(1, state.bytesPerPixel));
+    const std::size_t expected = expectedDataSize(state);
+    if (common::png::beyondDeflateRatio(static_cast<std::int64_t>(expected), static_cast<std::int64_t>(compressed.size())))
+        return state.transparencyRead;  // refused before the rows are allocated
 
-    state.imageData.assign(expectedDataSize(state), 0);
+    state.imageData.assign(expected, 0);
     uLongf inflated = static_cast<uLongf>(state.imageData.size());
     const int rc = uncompress(state.imageData.data(), &inflated, compressed.data(), static_cast<uLong>(compressed.size()));
     if (rc != Z_OK) {
@@ -175,6 +190,10 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
         if (!message.empty()) sink.show(message, MessageKind::Plain);
     }
     compressed = Block();
+    if (inflated < firstRowSize(state)) {  // not one row: nothing to show
+        state.imageData = Block();
+        return state.transparencyRead;
+    }
     unfilterImage(state);
     state.usable = true;
     return state.transparencyRead;

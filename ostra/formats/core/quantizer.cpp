@@ -25,17 +25,17 @@ std::unique_ptr<TOctreeNode> TColorQuantizer::createNode(int level)
     return node;
 }
 
-void TColorQuantizer::addColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+void TColorQuantizer::addColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint32_t count)
 {
     std::unique_ptr<TOctreeNode>* slot = &tree_;
     for (int level = 0;; ++level) {
         if (!*slot) *slot = createNode(level);
         TOctreeNode& node = **slot;
         if (node.IsLeaf) {
-            ++node.PixelCount;
-            node.RedSum += r;
-            node.GreenSum += g;
-            node.BlueSum += b;
+            node.PixelCount += count;
+            node.RedSum += std::uint64_t(r) * count;
+            node.GreenSum += std::uint64_t(g) * count;
+            node.BlueSum += std::uint64_t(b) * count;
             return;
         }
         const int shift = 7 - level;
@@ -74,16 +74,23 @@ void TColorQuantizer::AddBitmapColors(const Bitmap& bitmap)
     const ColorTable& table = bitmap.colorTable();
     for (int y = bitmap.height() - 1; y >= 0; --y) {
         const std::uint8_t* row = bitmap.scanLine(y);
-        for (int x = 0; x < bitmap.width(); ++x) {
-            if (format == PixelFormat::pf24) {
-                addColor(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-            } else {
-                const auto index = static_cast<std::size_t>(indexAt(row, x, format));
-                const ColorEntry c = index < table.size() ? table[index] : ColorEntry{};
-                addColor(c.r, c.g, c.b);
-            }
+        const auto colorAt = [&](int x) {
+            if (format == PixelFormat::pf24) return ColorEntry{row[3 * x], row[3 * x + 1], row[3 * x + 2], 0};
+            const auto index = static_cast<std::size_t>(indexAt(row, x, format));
+            return index < table.size() ? table[index] : ColorEntry{};
+        };
+        // A run of one colour goes in at once: after its first pixel (and the merges
+        // that one may cause) the rest land in the same leaf and add no leaves, so
+        // the tree ends as if they came one by one.
+        for (int x = 0; x < bitmap.width();) {
+            const ColorEntry c = colorAt(x);
+            int run = 1;
+            while (x + run < bitmap.width() && colorAt(x + run) == c) ++run;
+            addColor(c.r, c.g, c.b, 1);
             while (leafCount_ > maxColors_ && reduceTree()) {
             }
+            if (run > 1) addColor(c.r, c.g, c.b, static_cast<std::uint32_t>(run - 1));
+            x += run;
         }
     }
 }

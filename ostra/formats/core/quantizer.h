@@ -15,9 +15,10 @@ namespace ostra {
 struct TOctreeNode {
     bool IsLeaf = false;
     std::uint32_t PixelCount = 0;
-    std::uint32_t RedSum = 0;
-    std::uint32_t GreenSum = 0;
-    std::uint32_t BlueSum = 0;
+    // 64-bit: one colour group of the largest picture allowed (2^28 pixels) sums past 2^32.
+    std::uint64_t RedSum = 0;
+    std::uint64_t GreenSum = 0;
+    std::uint64_t BlueSum = 0;
     // Next node in the reducible list of the same level (not owned).
     TOctreeNode* Next = nullptr;
     // Index = red bit * 4 + green bit * 2 + blue bit.
@@ -45,7 +46,8 @@ public:
     int LeafCount() const { return leafCount_; }
 
 private:
-    void addColor(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // Adds `count` pixels of one colour.
+    void addColor(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint32_t count);
     std::unique_ptr<TOctreeNode> createNode(int level);
     // Merges the children of the deepest reducible node; false when there is none.
     bool reduceTree();

@@ -17,6 +17,7 @@
 #include "ostra/formats/core/metafile.h"
 #include "ostra/formats/gif_test_encoder.h"
 #include "support/hostile_input.h"
+#include "support/peak_allocation.h"
 
 namespace {
 
@@ -186,6 +187,30 @@ TEST(GifReader, FrameIsDrawnOnTheBackgroundAtItsOffset)
     EXPECT_EQ(pixelOf(picture.bitmap, 2, 2), QColor(255, 0, 0));
     EXPECT_EQ(pixelOf(picture.bitmap, 3, 2), QColor(255, 255, 255));
     EXPECT_EQ(pixelOf(picture.bitmap, 5, 3), QColor(0, 255, 0));
+}
+
+TEST(GifReader, FrameOfFewCodesOnALargeScreenHoldsOnlyTheScreen)
+{
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // The frame claims the whole 2048 x 2048 screen, but its codes give two pixels.
+    giftest::Frame frame;
+    frame.screenWidth = frame.width = 2048;
+    frame.screenHeight = frame.height = 2048;
+    frame.table = ostra::ColorTable(256, {0, 0, 0, 0});
+    frame.table[1] = {255, 255, 255, 0};
+    frame.table[5] = {0, 0, 255, 0};
+    frame.background = 5;
+    frame.indexes = {1, 1};
+    const Bytes file = giftest::encode(frame);
+    const std::size_t screenBytes = 2048u * 2048u;
+
+    testsupport::PeakAllocation peak;
+    const auto picture = ostra::readGif(file);
+    EXPECT_LT(peak.bytes(), screenBytes + screenBytes / 4);
+    ASSERT_EQ(picture.bitmap.width(), 2048);
+    EXPECT_EQ(pixelOf(picture.bitmap, 1, 0), QColor(255, 255, 255));
+    EXPECT_EQ(pixelOf(picture.bitmap, 2, 0), QColor(255, 0, 0));
+    EXPECT_EQ(pixelOf(picture.bitmap, 2047, 2047), QColor(255, 0, 0));
 }
 
 TEST(GifReader, MalformedAndHostileFilesFailCleanly)

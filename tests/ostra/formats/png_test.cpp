@@ -21,6 +21,7 @@
 #include "ostra/formats/support/codec_oracles.h"
 #include "ostra/formats/support/picture_generators.h"
 #include "support/hostile_input.h"
+#include "support/peak_allocation.h"
 #include "support/png_test_builder.h"
 
 namespace {
@@ -521,6 +522,105 @@ TEST(PngReader, RegistryLoaderNeverBlendsNorKeepsAlpha)
     for (const char* ext : {"PCX", "tga", "PSD"}) EXPECT_NE(registry.find(ext), nullptr) << ext;
     ostra::unregisterCodecs(registry);
     for (const char* ext : {"png", "PCX", "tga", "PSD"}) EXPECT_EQ(registry.find(ext), nullptr) << ext;
+}
+
+TEST(PngReader, HeaderPairsOutsideTheStandardGiveNoPicture)
+{
+    std::vector<int> depths, colorTypes = {0, 1, 2, 3, 4, 5, 6, 7, 9, 99};
+    for (int d = 0; d <= 16; ++d) depths.push_back(d);
+    depths.push_back(99);
+    for (const int depth : depths) {
+        for (const int colorType : colorTypes) {
+            for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}}) {
+                for (int filter = 0; filter < 5; ++filter) {
+                    const std::string name = "depth " + std::to_string(depth) + " type " + std::to_string(colorType) +
+                                             " " + std::to_string(width) + "x" + std::to_string(height) + " filter " +
+                                             std::to_string(filter);
+                    const Bytes file = imaging_test::anyPairFile(width, height, depth, colorType, filter);
+                    RecordingSink sink;
+                    TPngImage image;
+                    const bool loaded = image.LoadFromPngStream(file, sink);
+                    EXPECT_TRUE(sink.messages.empty()) << name;
+                    if (!imaging_test::standardPair(colorType, depth) || depth != 8) {
+                        EXPECT_FALSE(loaded) << name;
+                        EXPECT_TRUE(image.bitmap().isEmpty()) << name;
+                        continue;
+                    }
+                    ASSERT_TRUE(loaded) << name;
+                    const QImage qt = QImage::fromData(asQBytes(file), "PNG");
+                    EXPECT_EQ(ostratest::differingPixels(ostratest::toArgb(image.bitmap(), ostra::ViewAlpha::Ignore), qt, false), 0)
+                        << name;
+                }
+            }
+        }
+    }
+}
+
+TEST(PngReader, UndefinedMethodBytesGiveNoPicture)
+{
+    const Bytes valid = imaging_test::pngBytes(imaging_test::randomPicture(3, 2, 2, 8, false, 6));
+    for (const auto& [at, value] : {std::pair{26, 1}, std::pair{27, 1}, std::pair{28, 2}, std::pair{28, 63}}) {
+        Bytes file = valid;  // compression at 26, filter at 27, interlace at 28; the CRC is not checked
+        file[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
+        RecordingSink sink;
+        TPngImage image;
+        EXPECT_FALSE(image.LoadFromPngStream(file, sink)) << at << " " << value;
+        EXPECT_TRUE(image.bitmap().isEmpty());
+        EXPECT_TRUE(sink.messages.empty());
+    }
+}
+
+TEST(PngReader, HeaderPromisingMoreThanTheDataCanHoldIsRefusedBeforeAllocating)
+{
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    // 1,560 bytes claiming 31264 x 6400 RGB; no deflate stream of 1,503 bytes fills 600 MB.
+    const Bytes file = PngFile().header(31264, 6400, 8, 2, false).chunk("IDAT", Bytes(1503, 0xA5)).end().bytes();
+    ASSERT_EQ(file.size(), 1560u);
+    RecordingSink sink;
+    TPngImage image;
+    testsupport::PeakAllocation peak;
+    EXPECT_FALSE(image.LoadFromPngStream(file, sink));
+    EXPECT_LT(peak.bytes(), 64u << 20);
+    EXPECT_TRUE(image.bitmap().isEmpty());
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(PngReader, DataThatGivesNoWholeRowLoadsNoPicture)
+{
+    const auto p = imaging_test::randomPicture(8, 8, 0, 8, false, 4);
+    const Bytes stored = imaging_test::zlibCompress(imaging_test::filteredScanlines(p, 0), 0);
+    auto interlaced = p;
+    interlaced.interlaced = true;
+    const Bytes storedAdam7 = imaging_test::zlibCompress(imaging_test::filteredScanlines(interlaced, 0), 0);
+    // A stored block's data starts after 2 + 5 bytes; the first row is 9 bytes, Adam7's 2.
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"not a deflate stream", fileWithStream(p, Bytes(20, 0xA5))},
+        {"cut inside the first row", fileWithStream(p, Bytes(stored.begin(), stored.begin() + 7 + 8))},
+        {"Adam7 cut inside the first row", fileWithStream(interlaced, Bytes(storedAdam7.begin(), storedAdam7.begin() + 7 + 1))},
+    };
+    for (const auto& [name, file] : cases) {
+        RecordingSink sink;
+        TPngImage image;
+        EXPECT_FALSE(image.LoadFromPngStream(file, sink)) << name;
+        EXPECT_TRUE(image.bitmap().isEmpty()) << name;
+    }
+    // One whole row is enough for the partial picture.
+    RecordingSink sink;
+    TPngImage image;
+    ASSERT_TRUE(image.LoadFromPngStream(fileWithStream(p, Bytes(stored.begin(), stored.begin() + 7 + 9)), sink));
+    EXPECT_EQ(image.bitmap().scanLine(0)[7], p.sample(7, 0, 0));
+}
+
+TEST(PngReader, DataAtDeflatesBestRatioStillLoads)
+{
+    // 4 MB of zero rows (filter None) packs close to deflate's limit of 1032 to 1.
+    const PngPicture black{2048, 2048, 0, 8, false, {}};
+    const Bytes stream = imaging_test::zlibCompress(Bytes(2049u * 2048u, 0));
+    ASSERT_GT((2049u * 2048u) / stream.size(), 1000u);
+    RecordingSink sink;
+    TPngImage image;
+    ASSERT_TRUE(image.LoadFromPngStream(fileWithStream(black, stream), sink));
+    EXPECT_EQ(image.bitmap().width(), 2048);
 }
 
 void loadHostile(const Bytes& bytes)

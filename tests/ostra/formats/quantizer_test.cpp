@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ostra/formats/core/quantizer.h"
@@ -70,4 +71,17 @@ TEST(QuantizerTest, ExtractWritesAtMostTheSpan)
     quantizer.AddBitmapColors(rgbPicture(4, {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
     std::vector<ColorEntry> two(2);
     EXPECT_EQ(quantizer.ExtractColors(two), 2);
+}
+
+TEST(QuantizerTest, ManyBrightPixelsKeepTheirMean)
+{
+    // 18.9 million white pixels in one leaf: their channel sums pass 2^32. One
+    // narrow picture added nine times keeps the test small.
+    Bitmap white(4096, 512, PixelFormat::pf24);
+    for (int y = 0; y < white.height(); ++y) std::fill_n(white.scanLine(y), white.stride(), std::uint8_t{255});
+    TColorQuantizer quantizer(1, 8);
+    for (int i = 0; i < 9; ++i) quantizer.AddBitmapColors(white);
+    std::vector<ColorEntry> entries(1);
+    ASSERT_EQ(quantizer.ExtractColors(entries), 1);
+    EXPECT_EQ(entries[0], (ColorEntry{255, 255, 255, 0}));
 }

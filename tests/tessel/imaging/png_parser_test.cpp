@@ -82,12 +82,10 @@ Bytes singlePixelWithStream(const Bytes& stream)
 
 TEST(PngReader, DecodesEveryColourTypeAndDepthLikeQt)
 {
-    const std::vector<std::pair<int, int>> pairs = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16}, {3, 1},
-                                                    {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
     const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 6}, {6, 1}, {7, 9}, {13, 3}};
     const DeflateStep mixed[] = {{0, Z_DEFAULT_STRATEGY}, {6, Z_FIXED}, {9, Z_DEFAULT_STRATEGY}};
     unsigned seed = 1;
-    for (auto [colorType, depth] : pairs) {
+    for (auto [colorType, depth] : standardPairs()) {
         for (bool interlaced : {false, true}) {
             for (auto [w, h] : sizes) {
                 ++seed;
@@ -311,4 +309,43 @@ TEST(PngReader, HostileInput)
             });
         }
     }
+}
+
+TEST(PngReader, HeaderPairsOutsideTheStandardGiveNoPicture)
+{
+    std::vector<int> depths, colorTypes = {0, 1, 2, 3, 4, 5, 6, 7, 9, 99};
+    for (int d = 0; d <= 16; ++d) depths.push_back(d);
+    depths.push_back(99);
+    for (const int depth : depths) {
+        for (const int colorType : colorTypes) {
+            for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}}) {
+                for (int filter = 0; filter < 5; ++filter) {
+                    const std::string name = "depth " + std::to_string(depth) + " type " + std::to_string(colorType) +
+                                             " " + std::to_string(width) + "x" + std::to_string(height) + " filter " +
+                                             std::to_string(filter);
+                    const Bytes file = anyPairFile(width, height, depth, colorType, filter);
+                    const Decoded d = decodeOwn(file, ZlibAvailability::Full);
+                    EXPECT_TRUE(d.answer) << name;
+                    if (!standardPair(colorType, depth)) {
+                        EXPECT_FALSE(d.picture) << name;
+                        continue;
+                    }
+                    ASSERT_TRUE(d.picture) << name;
+                    EXPECT_LE(maxDifference(d.pixels, qtPixels(file)), depth == 16 ? 2 : 0) << name;
+                }
+            }
+        }
+    }
+}
+
+TEST(PngReader, DecodeAnswersFalseForInputShorterThanTheSignature)
+{
+    const Bytes png = pngBytes(randomPicture(2, 2, 6, 8, false, 4));
+    for (std::size_t n = 0; n < 8; ++n) {
+        c32bppDIB surface;
+        EXPECT_FALSE(cPNGparser::decode(std::span(png.data(), n), surface, nullptr)) << n;
+        EXPECT_FALSE(surface.hasPicture());
+    }
+    c32bppDIB surface;
+    EXPECT_TRUE(cPNGparser::decode(png, surface, nullptr));
 }
