@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
@@ -447,6 +448,8 @@ void TOstraParent::applyStates(const ActionStates& st)
     menu("itmWindow")->menuAction()->setVisible(st.windowMenuVisible);
     enable("actWindowCloseAll", st.closeAll);
     for (QAction* tool : toolGroup_->actions()) tool->setEnabled(st.toolButtons);
+    fgColor_->setEnabled(st.colourButtons);
+    bkColor_->setEnabled(st.colourButtons);
     enable("actEditUndo", st.undo);
     enable("actEditCut", st.cut);
     enable("actEditCopy", st.copy);

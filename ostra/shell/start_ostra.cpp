@@ -76,7 +76,7 @@ ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
 {
     const QString programFolder = platform::GamePaths::ofRunningProgram().programFolder();
     parts_->help = std::make_unique<FileHelpService>(QDir(programFolder).filePath(QString::fromLatin1(kHelpFileName)),
-                                                     parts_->opener);
+                                                     parts_->opener, parts_->prompter);
     services_.prompter = &parts_->prompter;
     services_.opener = &parts_->opener;
     services_.help = parts_->help.get();

@@ -60,7 +60,6 @@ TfrmPNGDialog::TfrmPNGDialog(QWidget* mainWindow, bool tahomaInstalled, const QS
     QFont dialogFont = font();
     dialogFont.setFamily(tahomaInstalled ? "Tahoma" : "MS Sans Serif");
     setFont(dialogFont);
-    setFixedSize(244, 203);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(buildImagePage(), "Image");
@@ -81,6 +80,8 @@ TfrmPNGDialog::TfrmPNGDialog(QWidget* mainWindow, bool tahomaInstalled, const QS
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    // The designed size, or more where the font needs it for the tab titles.
+    setFixedSize(QSize(244, 203).expandedTo(sizeHint()));
 
     if (mainWindow) move(mainWindow->geometry().center() - rect().center());
 }
