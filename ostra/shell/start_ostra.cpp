@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
@@ -22,9 +24,31 @@
 
 namespace ostra::shell {
 
+namespace {
+
+// The tool-bar pictures come from a freedesktop icon theme by standard names. A
+// bare X server or the offscreen platform names no theme that has them, and the
+// latter does not even search the system's icon folders: then the folders are
+// added and the installed Breeze theme is taken.
+void chooseIconTheme()
+{
+    const QString probe = QStringLiteral("document-open");
+    if (QIcon::hasThemeIcon(probe)) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (!paths.contains(data + "/icons")) paths << data + "/icons";
+    QIcon::setThemeSearchPaths(paths);
+    const QString before = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("breeze"));
+    if (!QIcon::hasThemeIcon(probe)) QIcon::setThemeName(before);
+}
+
+}  // namespace
+
 StartForms startOstra(const QStringList& arguments, ShellServices& services)
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    chooseIconTheme();
     registerCodecs(pictureRegistry());
     StartForms forms;
     forms.mainWindow = std::make_unique<TOstraParent>(services, arguments);

@@ -22,7 +22,9 @@ private slots:
         platform::FakePrompter prompter;
         TfrmPNGDialog dialog(nullptr, true, "https://example.org/ostra", prompter);
         QCOMPARE(dialog.windowTitle(), QString("PNG Properties"));
-        QCOMPARE(dialog.size(), QSize(244, 203));
+        // The designed size at least, grown to the tab titles; the user cannot resize it.
+        QCOMPARE(dialog.size(), QSize(244, 203).expandedTo(dialog.sizeHint()));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(dialog.PageControl1->count(), 3);

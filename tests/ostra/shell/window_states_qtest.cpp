@@ -1,15 +1,17 @@
 // The main window and its image windows as a user meets them: the zoom editor's
 // window states, Escape on a picture, the colour buttons, a file given at start,
-// File > Close and the toolbox, start sizes and the help commands.
+// File > Close and the toolbox, start sizes, tool-bar pictures and the help commands.
 
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -225,6 +227,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&png));
         QTabBar* tabs = png.PageControl1->tabBar();
         QVERIFY(tabs->width() >= tabs->sizeHint().width());
+    }
+
+    void toolBarButtonsShowThemePictures()
+    {
+        if (QStandardPaths::locate(QStandardPaths::GenericDataLocation, "icons/breeze/index.theme").isEmpty())
+            QSKIP("the Breeze icon theme is not installed");
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        for (const char* name : {"tbrStandard", "tbrEdit", "tbrTools"})
+            for (QAction* act : w.toolBar(QString::fromLatin1(name))->actions()) {
+                if (act->isSeparator() || act->objectName().isEmpty()) continue;
+                // A theme picture carries its name; a drawn tile has none.
+                QVERIFY2(!act->icon().name().isEmpty(), qPrintable(act->objectName()));
+                QVERIFY2(!act->icon().pixmap(20, 20).isNull(), qPrintable(act->objectName()));
+            }
     }
 
     void helpCommandsSayWhenTheHelpFileIsMissing()
