@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/dialog_size.h"
+
 namespace ostra {
 
 namespace {
@@ -80,8 +82,10 @@ TfrmPNGDialog::TfrmPNGDialog(QWidget* mainWindow, bool tahomaInstalled, const QS
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
-    // The designed size, or more where the font needs it for the tab titles.
-    setFixedSize(QSize(244, 203).expandedTo(sizeHint()));
+    // Tab titles are never shortened; the dialog grows for them instead.
+    PageControl1->setElideMode(Qt::ElideNone);
+    PageControl1->setUsesScrollButtons(false);
+    fixDialogSize(*this, {244, 203});
 
     if (mainWindow) move(mainWindow->geometry().center() - rect().center());
 }

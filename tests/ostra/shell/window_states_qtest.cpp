@@ -1,6 +1,7 @@
 // The main window and its image windows as a user meets them: the zoom editor's
 // window states, Escape on a picture, the colour buttons, a file given at start,
-// File > Close and the toolbox, start sizes, tool-bar pictures and the help commands.
+// File > Close and the toolbox, start and dialog sizes, tool-bar pictures and the help
+// commands.
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,9 @@
 #include "ostra/formats/qt/png_dialog.h"
 #include "ostra/formats/shpi_test_builder.h"
 #include "ostra/shell/image_window.h"
+#include "ostra/shell/options/associate_dialog.h"
+#include "ostra/shell/options/preferences_dialog.h"
+#include "ostra/shell/save_dialogs.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
 #include "ostra/shell/toolbox.h"
@@ -220,13 +224,30 @@ private slots:
         QCOMPARE(kind->text(), QStringLiteral("RGB 125"));
         QApplication::processEvents();
         QVERIFY(kind->contentsRect().width() >= kind->fontMetrics().horizontalAdvance(kind->text()));
+    }
 
-        // Every tab title of the PNG options shows whole.
+    void fixedSizeDialogsShowTheirContentWhole()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
         ostra::TfrmPNGDialog png(&w, w.tahomaInstalled(), QString::fromLatin1(kHomePageAddress), h.prompter);
-        png.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&png));
+        ShpiHeaderCopy copy;
+        copy.entryHeader = {123, 0, 16, 16, 0, 0, 0, 0};
+        FshSaveDialogModel model(copy, false);
+        TfrmFSHDialog fsh(model, &w);
+        TfrmAssociate associate(h.registry, w.ostraIni(), h.prompter);
+        TfrmPreferences preferences(w.settings(), w.toolTipFilter(), w.tahomaInstalled());
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&png, &fsh, &associate, &preferences}) {
+            dialog->show();
+            const QSize needed = dialog->minimumSizeHint();
+            QVERIFY2(dialog->width() >= needed.width() && dialog->height() >= needed.height(),
+                     qPrintable(dialog->windowTitle()));
+            dialog->reject();
+        }
+        // The tab titles of the PNG options are not shortened.
         QTabBar* tabs = png.PageControl1->tabBar();
-        QVERIFY(tabs->width() >= tabs->sizeHint().width());
+        for (int i = 0; i < tabs->count(); ++i)
+            QVERIFY(tabs->tabRect(i).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
     }
 
     void toolBarButtonsShowThemePictures()
