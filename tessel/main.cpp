@@ -11,10 +11,12 @@
 #include "tessel/slots/form1.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    app.setWindowIcon(QIcon(QStringLiteral(":/tessel/tessel.svg")));
     platform::QtSettingsStore settings(QStringLiteral("ORVN"), QStringLiteral("TKZR"));
     platform::QtPrompter prompter;
     platform::DesktopShellOpener opener;

@@ -19,6 +19,7 @@
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/safe_entry_name.h"
 #include "ostra/shell/shell_constants.h"
+#include "ostra/shell/toolbox.h"
 
 namespace ostra::shell {
 
@@ -232,6 +233,7 @@ void FileCommands::close()
     QApplication::processEvents();
     main_.UpdateActionStates();
     main_.tree()->clear();
+    main_.toolbox()->setPage(TfrmToolbox::Blank);
     main_.resetCaption();
     main_.state().currentFileName.clear();
     main_.state().targetFileName.clear();

@@ -1,11 +1,13 @@
 #include "ostra/shell/image_window.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QAction>
 #include <QVBoxLayout>
 
@@ -80,7 +82,8 @@ void ImageWindow::setCaption(const QString& caption) { setWindowTitle(caption); 
 QSize ImageWindow::sizeHint() const
 {
     const Bitmap& picture = image().picture();
-    return {picture.width() + 1, picture.height() + 1 + StatusBar1->height()};
+    const QSize content = ZoomEditor ? ZoomEditor->size() : QSize(picture.width(), picture.height());
+    return content + QSize(1, 1 + StatusBar1->height());
 }
 
 bool ImageWindow::isDirty() const { return image().IsDirty || (ZoomEditor && ZoomEditor->model().IsDirty); }
@@ -88,10 +91,28 @@ bool ImageWindow::isDirty() const { return image().IsDirty || (ZoomEditor && Zoo
 void ImageWindow::sizeToPicture()
 {
     OstraImage->refresh();
+    fitFrame();
+}
+
+void ImageWindow::fitFrame()
+{
     updateGeometry();
+    QMdiSubWindow* sub = subWindow();
+    // A maximized or minimized frame keeps its state; its content follows it.
+    if (sub && (sub->isMaximized() || sub->isMinimized())) return;
     resize(sizeHint());
-    // Qt adds the frame.
-    if (QMdiSubWindow* sub = subWindow()) sub->adjustSize();
+    if (!sub) return;
+    // Qt adds the frame; the whole frame stays inside the MDI area, so its
+    // buttons and the zoom editor's scroll bars can be reached.
+    sub->adjustSize();
+    QMdiArea* area = sub->mdiArea();
+    if (!area) return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty()) return;
+    QRect frame(sub->pos(), sub->size().boundedTo(room));
+    frame.moveLeft(std::clamp(frame.left(), 0, room.width() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), 0, room.height() - frame.height()));
+    sub->setGeometry(frame);
 }
 
 void ImageWindow::FormActivate()
@@ -143,10 +164,16 @@ void ImageWindow::FormKeyUp(int key)
     OstraImage->refresh();
 }
 
-void ImageWindow::keyReleaseEvent(QKeyEvent* event)
+bool ImageWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    FormKeyUp(event->key());
-    QWidget::keyReleaseEvent(event);
+    // Keys reach the MDI frame, not this content, when the frame has the focus; a
+    // key of the picture or the zoom editor passes the frame on its way up too.
+    if (watched == subWindow() && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        FormKeyUp(key);
+        return key == Qt::Key_Escape;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ImageWindow::surfaceMouseMove(int x, int y)
@@ -194,13 +221,25 @@ void ImageWindow::surfaceMouseUp(int x, int y)
     owner_.UpdateActionStates();
 }
 
+QSize ImageWindow::zoomRoom() const
+{
+    constexpr int kSmallest = 64;
+    const QMdiSubWindow* sub = subWindow();
+    const QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return {300, 300};
+    // A maximized frame has its content's room; a normal one the area's, less its frame.
+    const QSize content = sub->isMaximized() ? size() : area->viewport()->size() - (sub->size() - size());
+    const QSize room = content - QSize(1, 1 + StatusBar1->height());
+    return room.expandedTo({kSmallest, kSmallest});
+}
+
 void ImageWindow::openZoomEditor(int x, int y)
 {
     auto* zoom = new edit::TZoomEdWidget(*owner_.services().prompter, *owner_.services().clipboard, this);
     ZoomEditor = zoom;
     edit::TZoomEd& model = zoom->model();
     model.FillStyle = edit::BrushStyle::Clear;
-    zoom->resize(300, 300);
+    zoom->resize(QSize(300, 300).boundedTo(zoomRoom()));
     model.SelLeft = std::max(0, x - 10);
     model.SelTop = std::max(0, y - 10);
     model.Transparent = false;
@@ -219,14 +258,10 @@ void ImageWindow::openZoomEditor(int x, int y)
     OstraImage->hide();
     zoom->move(0, 0);
     zoom->show();
-    resize(zoom->width() + 1, zoom->height() + 1 + StatusBar1->height());
-    if (QMdiSubWindow* sub = subWindow()) sub->adjustSize();
-    {
-        // Shown pressed without running its handler.
-        QAction* draw = owner_.action("btnToolDraw");
-        const QSignalBlocker blocker(draw);
-        draw->setChecked(true);
-    }
+    fitFrame();
+    // Shown pressed; the handler runs on a trigger only. The tool group must see
+    // the change, or it presses Draw again at its next update.
+    owner_.action("btnToolDraw")->setChecked(true);
     image().SetTool(static_cast<int>(edit::TEditMode::emPen));
     for (const char* name : {"itmEdit", "itmColors", "itmEffects"}) owner_.menu(QString::fromLatin1(name))->setEnabled(false);
 }

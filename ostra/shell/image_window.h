@@ -51,7 +51,7 @@ public:
     // The colour buttons' release: choose the foreground or background colour.
     void Fg_ColorClick() { chooseColour(true); }
     void Bk_ColorClick() { chooseColour(false); }
-    // Client area = picture + 1 each way, plus the status line.
+    // Client area = picture (the zoom editor while it is open) + 1 each way, plus the status line.
     QSize sizeHint() const override;
     void sizeToPicture();
     void FormActivate();
@@ -62,12 +62,17 @@ public:
     void recentFileClicked(const QString& path);
 
 protected:
-    void keyReleaseEvent(QKeyEvent* event) override;
+    // Installed on the MDI frame around this window: the frame's key releases.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void surfaceMouseDown(Qt::MouseButton button, int x, int y);
     void surfaceMouseMove(int x, int y);
     void surfaceMouseUp(int x, int y);
+    // The frame takes the size hint, within the MDI area; a maximized frame stays so.
+    void fitFrame();
+    // The largest zoom editor that shows whole in the MDI area.
+    QSize zoomRoom() const;
     void openZoomEditor(int x, int y);
     void zoomEditorClosing();
     void zoomEditorMouseDown(Qt::MouseButton button, int x, int y);

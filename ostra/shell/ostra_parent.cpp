@@ -1,6 +1,8 @@
 // Main window creation, settings, activation, drops, help and closing.
 #include "ostra/shell/ostra_parent.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -68,6 +71,7 @@ TOstraParent::TOstraParent(ShellServices& services, const QStringList& arguments
     buildToolBars();
     buildColourButtons();
     readSettings();
+    widenForToolBars();
     rebuildRecentMenus();
     UpdateActionStates();
 
@@ -108,7 +112,11 @@ void TOstraParent::buildFrame()
     for (int i = 0; i < 3; ++i) {
         panels_[i] = new QLabel(this);
         panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panels_[i]->setFixedWidth(kPanelWidths[i]);
+        // The last panel grows with its text ("RGB 125", "P42 LZ").
+        if (i == 2)
+            panels_[i]->setMinimumWidth(kPanelWidths[i]);
+        else
+            panels_[i]->setFixedWidth(kPanelWidths[i]);
         statusBar()->addPermanentWidget(panels_[i], i == 2 ? 1 : 0);
     }
     tree_->setFocus();
@@ -156,6 +164,19 @@ void TOstraParent::readSettings()
     action("MnuToolsBar")->setChecked(start.toolBars.tools);
 }
 
+void TOstraParent::widenForToolBars()
+{
+    // The Standard bar has its own row; Edit and Tools share the next one.
+    auto widthOf = [this](const char* name) {
+        const QToolBar* bar = toolBar(QString::fromLatin1(name));
+        return bar->isHidden() ? 0 : bar->sizeHint().width();
+    };
+    const int rows = std::max(widthOf("tbrStandard"), widthOf("tbrEdit") + widthOf("tbrTools"));
+    int needed = rows;
+    if (const QScreen* shown = screen()) needed = std::min(needed, shown->availableGeometry().width());
+    if (width() < needed) resize(needed, height());
+}
+
 void TOstraParent::writeSettings()
 {
     ExitValues values;
@@ -195,6 +216,7 @@ void TOstraParent::firstActivation()
     const QString path = pendingOpenPath_;
     pendingOpenPath_.clear();
     OpenGraphicFile(path);
+    UpdateActionStates();
 }
 
 void TOstraParent::dragEnterEvent(QDragEnterEvent* event)
@@ -226,7 +248,9 @@ bool TOstraParent::eventFilter(QObject* watched, QEvent* event)
                 event->ignore();
                 return true;
             }
-            // FormClose: the main window's panels and caption are reset.
+            // FormClose: the zoom editor hands its picture back and re-enables the
+            // menus before the window goes; then the panels and caption are reset.
+            window->closeZoomEditor();
             emptyStatusPanels();
             resetCaption();
             scheduleActionStates();
@@ -330,6 +354,7 @@ ImageWindow* TOstraParent::createImageWindow()
     auto* window = new ImageWindow(*this);
     QMdiSubWindow* sub = addChild(window);
     sub->installEventFilter(this);
+    sub->installEventFilter(window);
     return window;
 }
 

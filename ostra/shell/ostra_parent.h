@@ -122,6 +122,8 @@ private:
     void buildFrame();
     void readSettings();
     void writeSettings();
+    // Wide enough for each row of tool bars, within the screen.
+    void widenForToolBars();
     void firstActivation();
     void openDroppedFile(const QString& path);
     // The current palette as the grey ramp (entry i = i, i, i, i), at start and at every open.

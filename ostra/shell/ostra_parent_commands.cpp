@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/find_dialog.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/ostra_parent.h"
@@ -21,7 +22,7 @@ namespace ostra::shell {
 
 namespace {
 
-// The image list's pictures: a small tile with a short label.
+// The tile drawn when the icon theme has no picture: a small tile with a short label.
 QIcon labelIcon(const QString& label, const QColor& colour)
 {
     QPixmap pixmap(20, 20);
@@ -45,7 +46,8 @@ struct ActionSpec {
     const char* caption;
     const char* category;
     const char* hint;
-    const char* icon;  // label of the tool-bar picture, or nullptr
+    const char* icon;   // label of the tool-bar tile, or nullptr
+    const char* theme;  // the icon theme's name for the picture
 };
 
 const QColor kFileColour(60, 110, 170), kEditColour(80, 140, 80), kColorsColour(170, 90, 40),
@@ -61,100 +63,106 @@ QColor colourOf(const QString& category)
 }
 
 constexpr ActionSpec kActions[] = {
-    {"actFileNew", "&New...", "File", "New|Create a new image", "New"},
-    {"actFileOpen", "&Open...", "File", "Open|Opens an existing file", "Op"},
-    {"actFileSave", "&Save", "File", "Save|Save current image", "Sv"},
-    {"actFileSaveAs", "Save &As...", "File", "Save As|Saves the active file with a new name", "SA"},
-    {"actFileClose", "&Close", "File", "Close File|Close the current file and all associated images", "Cl"},
-    {"actFileExtract", "&Extract", "File", "Extract|Extract the selected from a TAR-file", "Ex"},
-    {"actFilePrint", "&Print", "File", nullptr, nullptr},
-    {"actFileExit", "E&xit", "File", "Exit|Quits the application", "X"},
-    {"actEditUndo", "&Undo", "Edit", "Undo", "Un"},
-    {"actEditCut", "Cu&t", "Edit", "Cut", "Ct"},
-    {"actEditCopy", "&Copy", "Edit", "Copy", "Cp"},
-    {"actEditPasteImage", "&Paste As New Image", "Edit", "Paste as new image", "PI"},
-    {"actEditPasteSelection", "Paste As New &Selection", "Edit", "Paste as new selection", "PS"},
-    {"actEditSelAll", "Select A&ll", "Edit", "Select All", nullptr},
-    {"actEditCrop", "C&rop", "Edit", "Crop", "Cr"},
-    {"actEditCanvSize", "Canvas Si&ze", "Edit", "Canvas Size", "CS"},
-    {"actEditResample", "Resa&mple", "Edit", "Resample", "Rs"},
-    {"actColorsColorizer", "Colori&zer...", "Colors", "Colorizer", "Cz"},
-    {"actColorsGrayScale", "&Gray Scale", "Colors", "Gray Scale", "Gy"},
-    {"actColorsNegative", "&Negative", "Colors", "Negative", "Ng"},
-    {"actColorsLoadPalette", "&Load Palette...", "Colors", "Load Palette", nullptr},
-    {"actColorsSavePalette", "&Save Palette...", "Colors", "Save Palette", nullptr},
+    {"actFileNew", "&New...", "File", "New|Create a new image", "New", "document-new"},
+    {"actFileOpen", "&Open...", "File", "Open|Opens an existing file", "Op", "document-open"},
+    {"actFileSave", "&Save", "File", "Save|Save current image", "Sv", "document-save"},
+    {"actFileSaveAs", "Save &As...", "File", "Save As|Saves the active file with a new name", "SA", "document-save-as"},
+    {"actFileClose", "&Close", "File", "Close File|Close the current file and all associated images", "Cl",
+     "document-close"},
+    {"actFileExtract", "&Extract", "File", "Extract|Extract the selected from a TAR-file", "Ex", "archive-extract"},
+    {"actFilePrint", "&Print", "File", nullptr, nullptr, nullptr},
+    {"actFileExit", "E&xit", "File", "Exit|Quits the application", "X", "application-exit"},
+    {"actEditUndo", "&Undo", "Edit", "Undo", "Un", "edit-undo"},
+    {"actEditCut", "Cu&t", "Edit", "Cut", "Ct", "edit-cut"},
+    {"actEditCopy", "&Copy", "Edit", "Copy", "Cp", "edit-copy"},
+    {"actEditPasteImage", "&Paste As New Image", "Edit", "Paste as new image", "PI", "edit-paste"},
+    {"actEditPasteSelection", "Paste As New &Selection", "Edit", "Paste as new selection", "PS", "special_paste"},
+    {"actEditSelAll", "Select A&ll", "Edit", "Select All", nullptr, nullptr},
+    {"actEditCrop", "C&rop", "Edit", "Crop", "Cr", "transform-crop"},
+    {"actEditCanvSize", "Canvas Si&ze", "Edit", "Canvas Size", "CS", "transform-crop-and-resize"},
+    {"actEditResample", "Resa&mple", "Edit", "Resample", "Rs", "transform-scale"},
+    {"actColorsColorizer", "Colori&zer...", "Colors", "Colorizer", "Cz", "colorfx"},
+    {"actColorsGrayScale", "&Gray Scale", "Colors", "Gray Scale", "Gy", "color-mode-black-white"},
+    {"actColorsNegative", "&Negative", "Colors", "Negative", "Ng", "color-mode-invert-image"},
+    {"actColorsLoadPalette", "&Load Palette...", "Colors", "Load Palette", nullptr, nullptr},
+    {"actColorsSavePalette", "&Save Palette...", "Colors", "Save Palette", nullptr, nullptr},
     {"actColorsEditTransp", "&Edit Transparency...", "Colors", "Edit Transparency|Open the Transparency Editor",
-     nullptr},
+     nullptr, nullptr},
     {"actColorsPasteTransp", "&Paste Transparency", "Colors",
-     "Paste Transparency|Toggle the current paste transparency mode", nullptr},
-    {"actColorsCount", "&Count Colors Used", "Colors", "Colors Count", nullptr},
+     "Paste Transparency|Toggle the current paste transparency mode", nullptr, nullptr},
+    {"actColorsCount", "&Count Colors Used", "Colors", "Colors Count", nullptr, nullptr},
     {"actColorsDepth24", "Increase to &24 bpp", "Colors", "Convert-24Bpp|Convert color depth to 24 bits per pixel",
-     "24"},
-    {"actColorsDepth8", "Decrease to 8 bpp", "Colors", "Convert-8Bpp|Convert color depth to 8 bits per pixel", "8"},
-    {"actColorsDepth", "&Advanced...", "Colors", "Color Depth", nullptr},
-    {"actColorsReplace", "Color &Replace", "Colors", "Color Replace", nullptr},
-    {"actEffectsBackGrad", "&Gradient", "Effects", nullptr, nullptr},
-    {"actEffectsBackPlasma", "&Plasma", "Effects", nullptr, nullptr},
-    {"actEffectsBrightContr", "Contrast/Brightness...", "Effects", nullptr, nullptr},
-    {"actEffectsConAntialias", "&Anti-Alias", "Effects", nullptr, nullptr},
-    {"actEffectsConBlur", "&Blur", "Effects", nullptr, nullptr},
-    {"actEffectsConBlurHoriz", "B&lur Horiz", "Effects", nullptr, nullptr},
-    {"actEffectsConContour", "&Contour", "Effects", nullptr, nullptr},
-    {"actEffectsConEdge", "&Edge", "Effects", nullptr, nullptr},
-    {"actEffectsConEdges", "E&dges", "Effects", nullptr, nullptr},
-    {"actEffectsConFurry", "Fu&rry", "Effects", nullptr, nullptr},
-    {"actEffectsConFuzzy", "Fu&zzy", "Effects", nullptr, nullptr},
-    {"actEffectsConGaussian", "&Gaussian", "Effects", nullptr, nullptr},
-    {"actEffectsConPolarize", "&Polarize", "Effects", nullptr, nullptr},
-    {"actEffectsConSharpen", "&Sharpen", "Effects", nullptr, nullptr},
-    {"actEffectsConShatter", "Sha&tter", "Effects", nullptr, nullptr},
-    {"actEffectsConSoften", "So&ften", "Effects", nullptr, nullptr},
-    {"actEffectsEmboss", "&Emboss...", "Effects", nullptr, nullptr},
-    {"actEffectsFlipHoriz", "Flip &Horizontally", "Effects", nullptr, nullptr},
-    {"actEffectsFlipVert", "Flip &Vertically", "Effects", nullptr, nullptr},
-    {"actEffectsRotate", "&Rotate...", "Effects", nullptr, nullptr},
-    {"actToolsImport", "&Import Wizard...", "Tools", "Import Wizard|Open the Import Wizard", "IW"},
-    {"actToolsPalette", "&Palette Workbench...", "Tools", "Palette Workbench|Open the Palette Workbench", "PW"},
-    {"actToolsHex", "&Hex Viewer...", "Tools", "Hex View|View the current file as Hexadecimal", "Hx"},
-    {"actToolsFindGraphic", "Find &Graphic...", "Tools", nullptr, "Fd"},
-    {"actToolsAssociate", "&File Associations ...", "Tools", "Open the File Associations Dialog", nullptr},
-    {"actToolsOptions", "&Options ...", "Tools", "Open the Options Dialog", nullptr},
-    {"actWindowTileH", "Tile &Horizontally", "Window", "Tile Horizontal", nullptr},
-    {"actWindowTileV", "&Tile Vertically", "Window", "Tile Vertical", nullptr},
-    {"actWindowCascade", "&Cascade", "Window", "Cascade", nullptr},
-    {"actWindowArrange", "&Arrange Icons", "Window", nullptr, nullptr},
-    {"actWindowClose", "C&lose", "Window", "Close|Close the currently active image window", nullptr},
-    {"actWindowCloseAll", "Close A&ll", "Window", nullptr, nullptr},
-    {"actHelpVesk", "&Ostra Graphics Editor Homepage", "Help", "Visit the Ostra Graphics Editor Homepage", "WW"},
-    {"actHelpAbout", "&About...", "Help", "View version information", "?"},
-    {"actViewToolBox", "Tool &Box", "View", nullptr, "TB"},
-    {"MnuCmdBar", "&Command Bar", "View", nullptr, nullptr},
-    {"MnuEditBar", "&Edit Bar", "View", nullptr, nullptr},
-    {"MnuToolsBar", "&Tools Bar", "View", nullptr, nullptr},
+     "24", "depth8to16"},
+    {"actColorsDepth8", "Decrease to 8 bpp", "Colors", "Convert-8Bpp|Convert color depth to 8 bits per pixel", "8",
+     "depth16to8"},
+    {"actColorsDepth", "&Advanced...", "Colors", "Color Depth", nullptr, nullptr},
+    {"actColorsReplace", "Color &Replace", "Colors", "Color Replace", nullptr, nullptr},
+    {"actEffectsBackGrad", "&Gradient", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsBackPlasma", "&Plasma", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsBrightContr", "Contrast/Brightness...", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConAntialias", "&Anti-Alias", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConBlur", "&Blur", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConBlurHoriz", "B&lur Horiz", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConContour", "&Contour", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConEdge", "&Edge", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConEdges", "E&dges", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConFurry", "Fu&rry", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConFuzzy", "Fu&zzy", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConGaussian", "&Gaussian", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConPolarize", "&Polarize", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConSharpen", "&Sharpen", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConShatter", "Sha&tter", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsConSoften", "So&ften", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsEmboss", "&Emboss...", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsFlipHoriz", "Flip &Horizontally", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsFlipVert", "Flip &Vertically", "Effects", nullptr, nullptr, nullptr},
+    {"actEffectsRotate", "&Rotate...", "Effects", nullptr, nullptr, nullptr},
+    {"actToolsImport", "&Import Wizard...", "Tools", "Import Wizard|Open the Import Wizard", "IW", "archive-insert"},
+    {"actToolsPalette", "&Palette Workbench...", "Tools", "Palette Workbench|Open the Palette Workbench", "PW",
+     "color-management"},
+    {"actToolsHex", "&Hex Viewer...", "Tools", "Hex View|View the current file as Hexadecimal", "Hx",
+     "application-octet-stream"},
+    {"actToolsFindGraphic", "Find &Graphic...", "Tools", nullptr, "Fd", "edit-find"},
+    {"actToolsAssociate", "&File Associations ...", "Tools", "Open the File Associations Dialog", nullptr, nullptr},
+    {"actToolsOptions", "&Options ...", "Tools", "Open the Options Dialog", nullptr, nullptr},
+    {"actWindowTileH", "Tile &Horizontally", "Window", "Tile Horizontal", nullptr, nullptr},
+    {"actWindowTileV", "&Tile Vertically", "Window", "Tile Vertical", nullptr, nullptr},
+    {"actWindowCascade", "&Cascade", "Window", "Cascade", nullptr, nullptr},
+    {"actWindowArrange", "&Arrange Icons", "Window", nullptr, nullptr, nullptr},
+    {"actWindowClose", "C&lose", "Window", "Close|Close the currently active image window", nullptr, nullptr},
+    {"actWindowCloseAll", "Close A&ll", "Window", nullptr, nullptr, nullptr},
+    {"actHelpVesk", "&Ostra Graphics Editor Homepage", "Help", "Visit the Ostra Graphics Editor Homepage", "WW",
+     "go-home"},
+    {"actHelpAbout", "&About...", "Help", "View version information", "?", "help-about"},
+    {"actViewToolBox", "Tool &Box", "View", nullptr, "TB", "tools"},
+    {"MnuCmdBar", "&Command Bar", "View", nullptr, nullptr, nullptr},
+    {"MnuEditBar", "&Edit Bar", "View", nullptr, nullptr, nullptr},
+    {"MnuToolsBar", "&Tools Bar", "View", nullptr, nullptr, nullptr},
     {"mnu_OstraGraphHelp", "Ostra Graphics Editor Help &Overview", "Help", "View the Ostra Graphics Editor Help File",
-     nullptr},
+     nullptr, nullptr},
     {"mnu_OstraGraphHelpSearch", "&Search the OstraGraph Help Topics", "Help",
-     "Search in the Ostra Graphics Editor Help Topics", nullptr},
+     "Search in the Ostra Graphics Editor Help Topics", nullptr, nullptr},
     {"mnu_HowToUseHelp", "&How to use Windows Help", "Help", "Display Help on how to use the Windows Help System",
-     nullptr},
+     nullptr, nullptr},
 };
 
 struct ToolSpec {
     const char* name;
     const char* hint;
     const char* icon;
+    const char* theme;
 };
 
 constexpr ToolSpec kTools[] = {
-    {"btnToolSelect", "Select|Select a rectangular region to edit", "[ ]"},
-    {"btnToolFreeHand", "Free Select|Freehand select a region to edit", "FS"},
-    {"btnToolWand", "Magic Wand|Select by color similarity / Right-click to set tolerance", "MW"},
-    {"btnToolDropper", "Get Color|Get an image's color at the cursor", "GC"},
-    {"btnToolDraw", "Draw|Freehand drawing / Right-click to set thickness", "Dr"},
-    {"btnToolFill", "Fill|Fill image area with Foreground or Background color", "Fl"},
-    {"btnToolText", "Add Text|Add text to current image", "T"},
-    {"btnToolShapes", "Shapes|Right-click to choose shape to draw", "Sh"},
-    {"btnToolZoom", "Zoom", "Zm"},
+    {"btnToolSelect", "Select|Select a rectangular region to edit", "[ ]", "select-rectangular"},
+    {"btnToolFreeHand", "Free Select|Freehand select a region to edit", "FS", "edit-select-lasso"},
+    {"btnToolWand", "Magic Wand|Select by color similarity / Right-click to set tolerance", "MW", "edit-select"},
+    {"btnToolDropper", "Get Color|Get an image's color at the cursor", "GC", "color-picker"},
+    {"btnToolDraw", "Draw|Freehand drawing / Right-click to set thickness", "Dr", "draw-freehand"},
+    {"btnToolFill", "Fill|Fill image area with Foreground or Background color", "Fl", "color-fill"},
+    {"btnToolText", "Add Text|Add text to current image", "T", "draw-text"},
+    {"btnToolShapes", "Shapes|Right-click to choose shape to draw", "Sh", "shapes"},
+    {"btnToolZoom", "Zoom", "Zm", "zoom-in"},
 };
 
 }  // namespace
@@ -195,7 +203,9 @@ void TOstraParent::buildActions()
         QAction* act = makeAction(QString::fromLatin1(spec.name), QString::fromLatin1(spec.caption),
                                   QString::fromLatin1(spec.category),
                                   spec.hint ? QString::fromLatin1(spec.hint) : QString());
-        if (spec.icon) act->setIcon(labelIcon(QString::fromLatin1(spec.icon), colourOf(spec.category)));
+        if (spec.icon)
+            act->setIcon(QIcon::fromTheme(QString::fromLatin1(spec.theme),
+                                          labelIcon(QString::fromLatin1(spec.icon), colourOf(spec.category))));
     }
     action("actFileOpen")->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     action("actFileSave")->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -214,7 +224,8 @@ void TOstraParent::buildActions()
                                   QString::fromLatin1(spec.hint));
         act->setText(act->toolTip());
         act->setCheckable(true);
-        act->setIcon(labelIcon(QString::fromLatin1(spec.icon), kEditColour));
+        act->setIcon(
+            QIcon::fromTheme(QString::fromLatin1(spec.theme), labelIcon(QString::fromLatin1(spec.icon), kEditColour)));
         toolGroup_->addAction(act);
     }
     action("btnToolSelect")->setChecked(true);
@@ -447,6 +458,8 @@ void TOstraParent::applyStates(const ActionStates& st)
     menu("itmWindow")->menuAction()->setVisible(st.windowMenuVisible);
     enable("actWindowCloseAll", st.closeAll);
     for (QAction* tool : toolGroup_->actions()) tool->setEnabled(st.toolButtons);
+    fgColor_->setEnabled(st.colourButtons);
+    bkColor_->setEnabled(st.colourButtons);
     enable("actEditUndo", st.undo);
     enable("actEditCut", st.cut);
     enable("actEditCopy", st.copy);

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/dialog_size.h"
 #include "ostra/formats/qt/png_dialog.h"
 
 namespace ostra::shell {
@@ -131,7 +132,6 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
 {
     setObjectName(QStringLiteral("frmFSHDialog"));
     setWindowTitle(QStringLiteral("SHPI Properties"));
-    setFixedSize(454, 254);
     const QFont fixed = groupFont();
 
     auto* header = new QGroupBox(QStringLiteral("Header "), this);
@@ -271,6 +271,7 @@ TfrmFSHDialog::TfrmFSHDialog(FshSaveDialogModel& model, QWidget* mainWindow)
     connect(ed_YCoord, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setY(text); });
     connect(ed_Mipmaps, &QLineEdit::textEdited, this, [this](const QString& text) { model_.setMipmaps(text); });
     refresh();
+    fixDialogSize(*this, {454, 254});
     centreOn(*this, mainWindow);
 }
 

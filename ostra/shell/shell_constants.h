@@ -6,6 +6,7 @@ namespace ostra::shell {
 inline constexpr const char* kTitleText = "Ostra Graphics Editor (Beta)";
 inline constexpr const char* kApplicationName = "Ostra Graphics Editor";
 inline constexpr const char* kHelpFileName = "OSTRAGRAPH.HLP";
+inline constexpr const char* kHelpFileNotInstalled = "The help file is not installed:\r%1";
 inline constexpr const char* kSettingsFileName = "OSTRAGRAPH.INI";
 inline constexpr const char* kRecentFilesFileName = "OSTRAGRAPH-MRU.INI";
 inline constexpr const char* kVersionText = "Version 1.0.4 (February 28, 2003)";

@@ -1,8 +1,10 @@
 #include "ostra/shell/shell_services.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "ostra/shell/hex/hex_window.h"
+#include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {
 
@@ -10,7 +12,10 @@ bool HexWindowFactory::isHexWindow(const QWidget* content) { return qobject_cast
 
 void FileHelpService::open()
 {
-    if (QFile::exists(helpFile_)) opener_.openFile(helpFile_);
+    if (QFile::exists(helpFile_))
+        opener_.openFile(helpFile_);
+    else
+        prompter_.inform(QString::fromLatin1(kHelpFileNotInstalled).arg(QDir::toNativeSeparators(helpFile_)));
 }
 
 }  // namespace ostra::shell

@@ -46,10 +46,13 @@ public:
     virtual void helpOnHelp() = 0;
 };
 
-// Opens the help file with the desktop's program when it exists.
+// Opens the help file with the desktop's program; a missing file is reported.
 class FileHelpService : public HelpService {
 public:
-    FileHelpService(QString helpFile, platform::ShellOpener& opener) : helpFile_(std::move(helpFile)), opener_(opener) {}
+    FileHelpService(QString helpFile, platform::ShellOpener& opener, platform::Prompter& prompter)
+        : helpFile_(std::move(helpFile)), opener_(opener), prompter_(prompter)
+    {
+    }
     void contents() override { open(); }
     void searchIndex(const QString&) override { open(); }
     void helpOnHelp() override { open(); }
@@ -59,6 +62,7 @@ private:
     void open();
     QString helpFile_;
     platform::ShellOpener& opener_;
+    platform::Prompter& prompter_;
 };
 
 class AboutBoxFactory {

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QSpinBox>
+#include <QStandardPaths>
 
 #include "ostra/formats/core/codec_registration.h"
 #include "ostra/formats/core/picture_registry.h"
@@ -22,9 +24,31 @@
 
 namespace ostra::shell {
 
+namespace {
+
+// The tool-bar pictures come from a freedesktop icon theme by standard names. A
+// bare X server or the offscreen platform names no theme that has them, and the
+// latter does not even search the system's icon folders: then the folders are
+// added and the installed Breeze theme is taken.
+void chooseIconTheme()
+{
+    const QString probe = QStringLiteral("document-open");
+    if (QIcon::hasThemeIcon(probe)) return;
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (!paths.contains(data + "/icons")) paths << data + "/icons";
+    QIcon::setThemeSearchPaths(paths);
+    const QString before = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("breeze"));
+    if (!QIcon::hasThemeIcon(probe)) QIcon::setThemeName(before);
+}
+
+}  // namespace
+
 StartForms startOstra(const QStringList& arguments, ShellServices& services)
 {
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    chooseIconTheme();
     registerCodecs(pictureRegistry());
     StartForms forms;
     forms.mainWindow = std::make_unique<TOstraParent>(services, arguments);
@@ -76,7 +100,7 @@ ProgramServices::ProgramServices() : parts_(std::make_unique<Parts>())
 {
     const QString programFolder = platform::GamePaths::ofRunningProgram().programFolder();
     parts_->help = std::make_unique<FileHelpService>(QDir(programFolder).filePath(QString::fromLatin1(kHelpFileName)),
-                                                     parts_->opener);
+                                                     parts_->opener, parts_->prompter);
     services_.prompter = &parts_->prompter;
     services_.opener = &parts_->opener;
     services_.help = parts_->help.get();

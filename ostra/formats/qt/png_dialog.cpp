@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "ostra/formats/qt/dialog_size.h"
+
 namespace ostra {
 
 namespace {
@@ -60,7 +62,6 @@ TfrmPNGDialog::TfrmPNGDialog(QWidget* mainWindow, bool tahomaInstalled, const QS
     QFont dialogFont = font();
     dialogFont.setFamily(tahomaInstalled ? "Tahoma" : "MS Sans Serif");
     setFont(dialogFont);
-    setFixedSize(244, 203);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(buildImagePage(), "Image");
@@ -81,6 +82,10 @@ TfrmPNGDialog::TfrmPNGDialog(QWidget* mainWindow, bool tahomaInstalled, const QS
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
+    // Tab titles are never shortened; the dialog grows for them instead.
+    PageControl1->setElideMode(Qt::ElideNone);
+    PageControl1->setUsesScrollButtons(false);
+    fixDialogSize(*this, {244, 203});
 
     if (mainWindow) move(mainWindow->geometry().center() - rect().center());
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ostra/editing/core/busy_scope.h"
+#include "ostra/formats/qt/dialog_size.h"
 #include "ostra/shell/editor_settings.h"
 #include "ostra/shell/options/association_box.h"
 #include "ostra/shell/run_guarded.h"
@@ -65,7 +66,7 @@ TfrmAssociate::TfrmAssociate(platform::Registry& registry, const OstraIni& ini, 
     buttons->addWidget(btnAssociate);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    setFixedSize(kClientWidth, kClientHeight);
+    fixDialogSize(*this, {kClientWidth, kClientHeight});
     connect(btnAssociate, &QPushButton::clicked, this, &TfrmAssociate::btnAssociateClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

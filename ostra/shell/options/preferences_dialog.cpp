@@ -12,6 +12,7 @@
 #include "ostra/editing/widgets/dialog_common.h"
 
 #include "ostra/formats/core/core_globals.h"
+#include "ostra/formats/qt/dialog_size.h"
 #include "ostra/shell/tool_tip_filter.h"
 
 namespace ostra::shell {
@@ -91,7 +92,7 @@ TfrmPreferences::TfrmPreferences(EditorSettings& settings, ToolTipFilter& toolTi
     layout->addWidget(panel1);
     layout->addStretch();
     layout->addLayout(panel4);
-    setFixedSize(kClientWidth, kClientHeight);
+    fixDialogSize(*this, {kClientWidth, kClientHeight});
 
     connect(ShowToolTips, &QCheckBox::clicked, this, [this](bool on) { toolTips_.setShowToolTips(on); });
     const auto copyAutoColorDepth = [this] { settings_.autoColorDepth = AutoColorDepth->isChecked(); };

@@ -22,7 +22,9 @@ private slots:
         platform::FakePrompter prompter;
         TfrmPNGDialog dialog(nullptr, true, "https://example.org/ostra", prompter);
         QCOMPARE(dialog.windowTitle(), QString("PNG Properties"));
-        QCOMPARE(dialog.size(), QSize(244, 203));
+        // The designed size at least (more where the content needs it); not resizable.
+        QVERIFY(dialog.width() >= 244 && dialog.height() >= 203);
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(dialog.PageControl1->count(), 3);
