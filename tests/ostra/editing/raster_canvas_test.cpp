@@ -149,7 +149,9 @@ TEST_P(CanvasFormats, NotModeInvertsWhatThePenCovers)
     for (int pass = 0; pass < 2; ++pass) {
         c.moveTo(1, 3);
         c.lineTo(9, 3);
-        if (pass == 0) EXPECT_NE(b, before);
+        if (pass == 0) {
+            EXPECT_NE(b, before);
+        }
     }
     EXPECT_EQ(b, before);
 }
