@@ -207,6 +207,7 @@ void ImageWindow::openZoomEditor(int x, int y)
         zoomEditorMouseDown(button, px, py);
     };
     model.Picture = image().picture();
+    model.OpacityInTopBit = image().OpacityInTopBit;
     model.SetTool(static_cast<int>(edit::TEditMode::emPen));
     model.FGColor = owner_.settings().currentFGColor;
     model.BKColor = owner_.settings().currentBKColor;

@@ -6,6 +6,7 @@
 #include "ostra/editing/core/color_helpers.h"
 #include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/file_kinds.h"
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/ico.h"
 #include "ostra/formats/core/jpeg.h"
@@ -202,6 +203,7 @@ void TOstraParent::CreateForm(TSHPIData& shpi)
     window->setCaption(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     ed.tag = shpi.PalType + kPaletteTypeTagBase;
     window->shpiType = shpi.DIBType;
+    ed.OpacityInTopBit = (shpi.DIBType & ~shpi::kPackedBit) == shpi::kPixelA1R5G5B5;
     const int bits = edit::bitsPerPixelOf(ed.picture());
     if (bits > 8) ed.tag = bits;
     window->FilePath = state_.currentFileName;

@@ -167,6 +167,20 @@ QByteArray standardWmf()
     return toBytes(w.bytes());
 }
 
+// A left-button drag as mouse events on a widget, moving a pixel at a time with the button held.
+void dragWithLeftButton(QWidget* widget, QPoint from, QPoint to)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -730,6 +744,45 @@ private slots:
             QCOMPARE(w.windowTitle(), QStringLiteral("Ostra Graphics Editor (Beta)"));
             QVERIFY(w.panel(1)->text().isEmpty());
         }
+    }
+
+    void paintedPixelsOfAnOpacityBitEntryStayOpaque()
+    {
+        // 4 x 3 A1R5G5B5, the top bit alternating: row 0 is painted on the surface, row 1 in
+        // the zoom editor, row 2 keeps its words.
+        const auto original = [](int x, int y) { return (x % 2 ? 0x8000 : 0) | 0x7C00 | (4 * y + x); };
+        shpitest::Bytes words;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                words.push_back(static_cast<std::uint8_t>(original(x, y)));
+                words.push_back(static_cast<std::uint8_t>(original(x, y) >> 8));
+            }
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const shpitest::Bytes entry = shpitest::concat({shpitest::blockHeader({0x7E, 0, 4, 3}), words});
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/alpha.fsh", toBytes(shpitest::image({{"opac", entry}}))));
+        press(w.tree(), itemByText(w.tree(), "opac"));
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        w.action("btnToolDraw")->trigger();
+        dragWithLeftButton(window->OstraImage, QPoint(0, 0), QPoint(3, 0));
+        QTest::mousePress(w.toolBar("tbrEdit")->widgetForAction(w.action("btnToolZoom")), Qt::LeftButton);
+        dragWithLeftButton(window->OstraImage, QPoint(0, 0), QPoint(0, 0));
+        QVERIFY(window->isZoomMode());
+        const int zoom = window->zoomEditor()->model().ZoomFactor;
+        dragWithLeftButton(window->zoomEditor()->view(), QPoint(zoom / 2, zoom + zoom / 2),
+                           QPoint(3 * zoom + zoom / 2, zoom + zoom / 2));
+        window->closeZoomEditor();
+        const auto wordAt = [&](int x, int y) {
+            const std::uint8_t* row = window->image().picture().scanLine(y);
+            return row[2 * x] | row[2 * x + 1] << 8;
+        };
+        for (int y = 0; y < 2; ++y) {
+            const int painted = wordAt(0, y);
+            QVERIFY(painted != original(0, y));
+            for (int x = 0; x < 4; ++x) QCOMPARE(wordAt(x, y), painted | 0x8000);
+        }
+        for (int x = 0; x < 4; ++x) QCOMPARE(wordAt(x, 2), original(x, 2));
     }
 
     void mainWindowCloseAsksEveryDirtyWindow()
