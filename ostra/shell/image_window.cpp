@@ -78,7 +78,18 @@ QSize ImageWindow::sizeHint() const
     return {picture.width() + 1, picture.height() + 1 + StatusBar1->height()};
 }
 
-bool ImageWindow::isDirty() const { return image().IsDirty || (ZoomEditor && ZoomEditor->model().IsDirty); }
+bool ImageWindow::isDirty() const
+{
+    return !failedOpen_ && (image().IsDirty || (ZoomEditor && ZoomEditor->model().IsDirty));
+}
+
+void ImageWindow::keepAsFailedOpen()
+{
+    failedOpen_ = true;
+    FilePath.clear();
+    NeverSaved = true;
+    image().IsDirty = false;
+}
 
 void ImageWindow::sizeToPicture()
 {

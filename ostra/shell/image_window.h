@@ -42,8 +42,12 @@ public:
     QMdiSubWindow* subWindow() const;
     void setCaption(const QString& caption);
 
-    // The picture changed since the last save (zoom edits count).
+    // The picture changed since the last save (zoom edits count); never for the
+    // window a failed open leaves.
     bool isDirty() const;
+    // The window of an open that failed stays, empty, but no longer stands for the file
+    // it could not read: Save asks for a new name.
+    void keepAsFailedOpen();
     edit::TZoomEdWidget* zoomEditor() const { return ZoomEditor; }
     bool isZoomMode() const { return ZoomEditor && ZoomEditor->model().IsAssigned; }
     // Asks a live zoom editor to close; it hands its picture back first.
@@ -76,6 +80,7 @@ private:
     void takeColour(bool foreground, edit::TColor colour, std::optional<int> index);
 
     QPointer<edit::TZoomEdWidget> ZoomEditor;
+    bool failedOpen_ = false;
 
     TOstraParent& owner_;
     RecentFileList recentFiles_;

@@ -746,6 +746,59 @@ private slots:
         }
     }
 
+    void failedPictureOpensLeaveACleanWindowWithAMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QImage card = demo::colourCard(10, 6, QColor(30, 90, 200), {});
+        QTest::newRow("uncompressed DDS")
+            << "tmo.dds" << toBytes(ostratest::ddsFile(10, 6, std::string_view("\0\0\0\0", 4), {}))
+            << "TDDSData_Error: Compression Type Not Supported.";
+        QTest::newRow("16-bit PNG") << "deep.png"
+                                    << demo::encodedImage(card.convertToFormat(QImage::Format_Grayscale16), "PNG")
+                                    << "This PNG image has 16 bits per sample; only PNG images of 8 bits per sample "
+                                       "are read.";
+        ostratest::PcxHeader huge;
+        huge.width = huge.height = 65536;
+        huge.bitsPerPixel = 8;
+        huge.planes = 1;
+        QTest::newRow("PCX beyond the size cap, refused silently by its reader")
+            << "huge.pcx" << toBytes(ostratest::pcxFile(huge, {})) << "The picture in huge.pcx could not be read.";
+    }
+    void failedPictureOpensLeaveACleanWindowWithAMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        ShellHarness h;
+        h.services.saving = nullptr;  // the real File commands
+        TOstraParent& w = h.start();
+        const QString path = writeFile(h.filesFolder() + "/" + name, bytes);
+        w.OpenGraphicFile(path);
+        QCOMPARE(h.prompter.messageTexts(), QStringList{message});
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        // Edits reach the empty window, yet it never stands for the file it could not read.
+        h.clipboard.picture = QImage(5, 3, QImage::Format_RGB32);
+        h.clipboard.picture.fill(Qt::red);
+        w.action("actEditPasteSelection")->setEnabled(true);
+        w.action("actEditPasteSelection")->trigger();
+        QVERIFY(!window->isDirty());
+        h.prompter.scriptFiles({});
+        w.action("actFileSave")->setEnabled(true);
+        w.action("actFileSave")->trigger();
+        QCOMPARE(h.prompter.calls().back().kind, platform::FakePrompter::Kind::SaveFile);
+        const QPointer<QMdiSubWindow> sub = window->subWindow();
+        sub->close();
+        QCoreApplication::processEvents();
+        QVERIFY(sub.isNull() || !sub->isVisible());
+        QCOMPARE(h.prompter.messageTexts(), QStringList{message});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
     void paintedPixelsOfAnOpacityBitEntryStayOpaque()
     {
         // 4 x 3 A1R5G5B5, the top bit alternating: row 0 is painted on the surface, row 1 in
