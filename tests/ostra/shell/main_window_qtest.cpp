@@ -799,6 +799,47 @@ private slots:
         QCOMPARE(file.readAll(), bytes);
     }
 
+    void aFolderGivenAsTheFileShowsOneMessage()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString caption = w.windowTitle();
+        w.OpenGraphicFile(h.filesFolder());
+        QCOMPARE(h.prompter.messageTexts(), QStringList{h.filesFolder() + " is a folder, not a file."});
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(h.hex.paths.isEmpty());
+        QCOMPARE(w.windowTitle(), caption);
+        QVERIFY(!w.recentFiles().items().contains(h.filesFolder()));
+    }
+
+    void truncatedShapeFilesShowTheHeaderError()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QByteArray whole = twoEntryFsh();
+        const std::pair<const char*, QByteArray> cuts[] = {
+            {"header only", whole.left(16)},
+            {"cut inside an entry", whole.left(16 + 2 * 8 + 16 + 5)},
+            {"no entries", toBytes(shpitest::image({}, 0))},
+        };
+        for (const auto& [what, bytes] : cuts) {
+            const qsizetype before = h.prompter.messageTexts().size();
+            w.tree()->addTopLevelItem(new TreeNodeItem());
+            w.OpenGraphicFile(writeFile(h.filesFolder() + "/cut.fsh", bytes));
+            const QStringList shown = h.prompter.messageTexts().mid(before);
+            QVERIFY2(shown == QStringList{"SHP File header error"}, qPrintable(QString(what) + ": " + shown.join(" | ")));
+            QVERIFY2(w.tree()->topLevelItemCount() == 0, what);
+            QVERIFY2(w.mdiArea()->subWindowList().isEmpty(), what);
+        }
+        // A shape file cut short inside an archive lists nothing, and shows no read error.
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/cut.big", demo::bigArchive({{"cut.fsh", whole.left(16)}})));
+        const qsizetype before = h.prompter.messageTexts().size();
+        press(w.tree(), itemByText(w.tree(), "cut.fsh"));
+        QCOMPARE(h.prompter.messageTexts().mid(before), QStringList{});
+        QCOMPARE(itemByText(w.tree(), "cut.fsh")->childCount(), 0);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+    }
+
     void paintedPixelsOfAnOpacityBitEntryStayOpaque()
     {
         // 4 x 3 A1R5G5B5, the top bit alternating: row 0 is painted on the surface, row 1 in
