@@ -88,6 +88,14 @@ QSize ImageWindow::sizeHint() const
 
 bool ImageWindow::isDirty() const { return image().IsDirty || (ZoomEditor && ZoomEditor->model().IsDirty); }
 
+void ImageWindow::keepAsFailedOpen()
+{
+    // Named as File > New names a picture, so nothing refers to the unread file.
+    FilePath = owner_.services().programFolder + u'/' + QString::fromLatin1(kUntitledFileName);
+    NeverSaved = true;
+    image().IsDirty = false;
+}
+
 void ImageWindow::sizeToPicture()
 {
     OstraImage->refresh();
@@ -251,6 +259,7 @@ void ImageWindow::openZoomEditor(int x, int y)
         zoomEditorMouseDown(button, px, py);
     };
     model.Picture = image().picture();
+    model.OpacityInTopBit = image().OpacityInTopBit;
     model.SetTool(static_cast<int>(edit::TEditMode::emPen));
     model.FGColor = owner_.settings().currentFGColor;
     model.BKColor = owner_.settings().currentBKColor;

@@ -44,6 +44,9 @@ public:
 
     // The picture changed since the last save (zoom edits count).
     bool isDirty() const;
+    // The window of an open that failed stays, empty and unchanged, but no longer stands
+    // for the file it could not read: Save asks for a new name.
+    void keepAsFailedOpen();
     edit::TZoomEdWidget* zoomEditor() const { return ZoomEditor; }
     bool isZoomMode() const { return ZoomEditor && ZoomEditor->model().IsAssigned; }
     // Asks a live zoom editor to close; it hands its picture back first.

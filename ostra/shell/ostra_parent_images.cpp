@@ -2,10 +2,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include "ostra/editing/core/color_helpers.h"
 #include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/file_kinds.h"
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/ico.h"
 #include "ostra/formats/core/jpeg.h"
@@ -16,6 +18,7 @@
 #include "ostra/formats/core/tga.h"
 #include "ostra/formats/core/tiff.h"
 #include "ostra/shell/activation_view.h"
+#include "ostra/shell/counting_sink.h"
 #include "ostra/shell/image_window.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/ostra_parent.h"
@@ -25,6 +28,15 @@
 namespace ostra::shell {
 
 namespace {
+
+// The bit depth of a PNG file's header; 0 when the file has none.
+int pngBitDepth(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = file.read(25);
+    return head.size() == 25 && head.mid(12, 4) == "IHDR" ? static_cast<std::uint8_t>(head[24]) : 0;
+}
 
 Block readWhole(const QString& path)
 {
@@ -88,6 +100,11 @@ void TOstraParent::openImageFile(int kind, const QString& path)
     state_.currentFileKind = kind;
     ImageWindow* window = createImageWindow();
     edit::TImageEd& ed = window->image();
+    bool opened = false;
+    const auto keepFailed = qScopeGuard([&] {
+        if (!opened) window->keepAsFailedOpen();
+    });
+    CountingSink sink(sink_);
 
     std::optional<int> imageTag;
     bool decoded = true;
@@ -112,16 +129,22 @@ void TOstraParent::openImageFile(int kind, const QString& path)
         TPngImage png;
         png.Convert32Bmp = settings_.autoPNGCnvrt;
         png.ShowAlpha = settings_.displayTransparent;
-        decoded = png.LoadFromPngFile(nativePath(path), sink_);
-        if (decoded) ed.Assign(std::move(png.bitmap()));
+        decoded = png.LoadFromPngFile(nativePath(path), sink);
+        if (decoded) {
+            ed.Assign(std::move(png.bitmap()));
+        } else if (const int depth = pngBitDepth(path); depth > 0 && depth != 8) {
+            // The reader turns only 8 bits per sample into a picture, and says nothing of other depths.
+            sink.show(QString::fromLatin1(kPngDepthNotRead).arg(depth).toStdString(), MessageKind::Error);
+        }
         imageTag = ed.BitsPerPixel;
         break;
     }
     case 13: {
         TPCXBitmap pcx;
-        decoded = pcx.LoadFromFile(nativePath(path), sink_);
-        // A picture that decodes empty stops the open; its window stays.
-        if (!decoded || pcx.bitmap().isEmpty()) return;
+        decoded = pcx.LoadFromFile(nativePath(path), sink);
+        // A picture that decodes empty fails the open too.
+        decoded = decoded && !pcx.bitmap().isEmpty();
+        if (!decoded) break;
         ed.Assign(std::move(pcx.bitmap()));
         imageTag = pcx.bitsPerPixel() * pcx.planes();
         break;
@@ -130,7 +153,7 @@ void TOstraParent::openImageFile(int kind, const QString& path)
     case 15: ed.Assign(std::move(metafile->bitmap)); break;
     case 16: {
         Bitmap tiff;
-        ReadTiffFile(nativePath(path), tiff, sink_);
+        ReadTiffFile(nativePath(path), tiff, sink);
         ed.Assign(std::move(tiff));
         imageTag = ed.BitsPerPixel;
         break;
@@ -145,23 +168,31 @@ void TOstraParent::openImageFile(int kind, const QString& path)
     }
     case 18: {
         TPSDGraphic psd;
-        decoded = psd.LoadFromFileTested(nativePath(path), sink_);
+        decoded = psd.LoadFromFileTested(nativePath(path), sink);
         if (decoded) ed.Assign(std::move(psd.bitmap()));
         imageTag = psd.ImageProperties.BitsPerPixel;
         break;
     }
     case 19: {
-        TDDSData dds(sink_);
+        TDDSData dds(sink);
         dds.LoadFromDdsFile(nativePath(path));
-        // A refused file has shown its message; its window stays.
-        if (dds.picture().isEmpty()) return;
+        // Only DXT1 and DXT3 are decoded; for the rest the reader has said why, and its
+        // picture is a blank stand-in that must not pass for the file's.
+        decoded = dds.DXType == 1 || dds.DXType == 3;
+        if (!decoded) break;
         ed.Assign(dds.picture());
         imageTag = dds.BitsPerPixel();
         break;
     }
     default: break;
     }
-    if (!decoded) return;
+    if (!decoded) {
+        // Some readers refuse without a word; the user still learns that the open failed.
+        if (sink.shown() == 0)
+            services_.prompter->error(QString::fromLatin1(kPictureNotRead).arg(QFileInfo(path).fileName()));
+        return;
+    }
+    opened = true;
     finishImageWindow(*window, path, kind, imageTag, row->autoColorDepth);
 }
 
@@ -171,10 +202,15 @@ void TOstraParent::openTga(const QString& path)
     ImageWindow* window = createImageWindow();
     window->FilePath = path;
     window->Tag = 32;
+    bool opened = false;
+    const auto keepFailed = qScopeGuard([&] {
+        if (!opened) window->keepAsFailedOpen();
+    });
     TTGAImage tga;
     tga.Transparent = settings_.displayTransparent;
     tga.LoadFromFile(nativePath(path));
     window->image().Assign(std::move(tga.bitmap()));
+    opened = true;
     finishImageWindow(*window, path, 32, tga.BitsPerPixel, true);
 }
 
@@ -202,6 +238,7 @@ void TOstraParent::CreateForm(TSHPIData& shpi)
     window->setCaption(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     ed.tag = shpi.PalType + kPaletteTypeTagBase;
     window->shpiType = shpi.DIBType;
+    ed.OpacityInTopBit = (shpi.DIBType & ~shpi::kPackedBit) == shpi::kPixelA1R5G5B5;
     const int bits = edit::bitsPerPixelOf(ed.picture());
     if (bits > 8) ed.tag = bits;
     window->FilePath = state_.currentFileName;

@@ -41,6 +41,17 @@ private:
     ShellTree& tree_;
 };
 
+// Loads entry `index` of the SHPI image at `offset`. A file cut short fails like a bad
+// header, so that the caller shows its header message rather than the read error.
+bool loadShpi(TSHPIData& shpi, const QString& path, std::int64_t offset, std::int64_t size, int index)
+{
+    try {
+        return shpi.LoadFromShpiFile(nativePath(path), offset, size, index);
+    } catch (const OstraIoError& e) {
+        if (e.stage != OstraIoError::Stage::Read) throw;
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -59,6 +70,10 @@ void TOstraParent::fillTree(QTreeWidgetItem* parent, const std::vector<ArchiveIt
 
 void TOstraParent::openUnguarded(const QString& path)
 {
+    if (QFileInfo(path).isDir()) {
+        services_.prompter->error(QString::fromLatin1(kIsAFolder).arg(path));
+        return;
+    }
     tree_->setSortMode(ShellTree::SortMode::Text);
     fillGrayPalette();
     state_.shpiHeader = {};
@@ -107,7 +122,7 @@ void TOstraParent::openShpi(int kind, const QString& path)
     tree_->clear();
     setWindowTitle(windowTitle() + captionTagOf(kind));
     auto shpi = std::make_unique<TSHPIData>(sink_);
-    if (shpi->LoadFromShpiFile(nativePath(path), 0, 0, 1)) {
+    if (loadShpi(*shpi, path, 0, 0, 1)) {
         exchangePalette(*shpi);
         fillTree(nullptr, Ostra_FshToTree(shpi->ShpiMemory));
     } else {
@@ -133,7 +148,7 @@ void TOstraParent::LoadShpiEntry(const PickAction& action, TreeNodeItem* node)
 {
     node->setState(action.state);
     auto shpi = std::make_unique<TSHPIData>(sink_);
-    if (shpi->LoadFromShpiFile(nativePath(state_.currentFileName), action.offset, action.size, action.entryIndex)) {
+    if (loadShpi(*shpi, state_.currentFileName, action.offset, action.size, action.entryIndex)) {
         exchangePalette(*shpi);
         if (action.show) {
             StoreShpiHeader(*shpi, action.source);

@@ -26,6 +26,10 @@ inline constexpr const char* kMipmapsEnabled = "Mipmap viewing ENABLED";
 inline constexpr const char* kMipmapsDisabled = "Mipmap viewing DISABLED";
 inline constexpr const char* kTextNotFound = "Text is not found.";
 inline constexpr const char* kFileNoLongerExists = "File no longer exists.";
+inline constexpr const char* kIsAFolder = "%1 is a folder, not a file.";
+inline constexpr const char* kPictureNotRead = "The picture in %1 could not be read.";
+inline constexpr const char* kPngDepthNotRead =
+    "This PNG image has %1 bits per sample; only PNG images of 8 bits per sample are read.";
 
 // The outside JAM library.
 inline constexpr const char* kJamLibraryFileName = "ID2000.dll";

@@ -90,6 +90,9 @@ public:
     int SelX1 = 0, SelY1 = 0, SelX2 = 0, SelY2 = 0;
     TRect PasteRect;
     int tag = 0;
+    // A 15-bit picture whose words carry opacity in their top bit (an A1R5G5B5 entry):
+    // what is painted stays opaque; the other pixels keep their bit.
+    bool OpacityInTopBit = false;
 
     // Events: onMouseMove fires before the tool handles a move, the others after.
     std::function<void(Qt::MouseButton, Qt::MouseButtons, Qt::KeyboardModifiers, int, int)> onMouseDown;
@@ -204,7 +207,12 @@ private:
     void forEachSelectedPixel(const std::function<void(int, int)>& visit);
     // The colourizers' walk over the selection, the region's box or the picture.
     void colorize(const std::function<Bgr(Bgr)>& change);
-    RasterCanvas canvas() { return RasterCanvas(picture_); }
+    RasterCanvas canvas()
+    {
+        RasterCanvas c(picture_);
+        c.opacityInTopBit = OpacityInTopBit;
+        return c;
+    }
 
     platform::Prompter& prompter_;
     platform::ClipboardPort& clipboard_;

@@ -297,8 +297,14 @@ void TImageEd::drawSavedText(int x, int y)
 
 void TImageEd::AddText(const QString& text, int x, int y)
 {
-    if (!textPending_) runPendingPaste(PendingPasteOp::AddText);
-    else SaveUndo();
+    if (!textPending_) {
+        runPendingPaste(PendingPasteOp::AddText);
+    } else {
+        // A pending text moves: lift it off the picture before the snapshot, so that
+        // neither it nor Undo and "No" keep a copy at the old point.
+        restoreSnapshot();
+        SaveUndo();
+    }
     HasSelection = false;
     dropRegion();
     RasterCanvas c = canvas();

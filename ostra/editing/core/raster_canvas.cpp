@@ -128,6 +128,7 @@ void RasterCanvas::storeColor(int x, int y, TColor color)
         pixel::storeIndex(row, x, format, cachedIndex_);
     } else {
         pixel::writeTrueColor(row, x, format, {redOf(color), greenOf(color), blueOf(color), 255});
+        if (opacityInTopBit && format == PixelFormat::pf15) row[2 * x + 1] |= 0x80;
     }
 }
 

@@ -47,6 +47,8 @@ public:
     CanvasPen pen;
     CanvasBrush brush;
     FontData font = defaultCanvasFont();
+    // The top bit of a 15-bit word is the pixel's opacity: painted pixels set it.
+    bool opacityInTopBit = false;
 
     QPoint penPos() const { return penPos_; }
     void moveTo(int x, int y) { penPos_ = {x, y}; }

@@ -65,6 +65,7 @@ public:
     bool Transparent = false;
     bool IsDirty = false;
     bool IsAssigned = true;
+    bool OpacityInTopBit = false;  // as TImageEd's
     Bitmap Picture;
 
     std::function<void()> onHScrollChange;
@@ -125,7 +126,12 @@ private:
     void copySelection(const ZoomRect& rect);
     void pasteSelection(const ZoomRect& rect);
     void showMarker(const ZoomRect& rect, bool visible);
-    RasterCanvas canvas() { return RasterCanvas(Picture); }
+    RasterCanvas canvas()
+    {
+        RasterCanvas c(Picture);
+        c.opacityInTopBit = OpacityInTopBit;
+        return c;
+    }
 
     platform::Prompter& prompter_;
     platform::ClipboardPort& clipboard_;

@@ -129,10 +129,9 @@ void TfrmColorDepth::prepareShow()
     if (index < 0) return;  // a screen depth outside the list: nothing chosen
     ImageDepth->setCurrentIndex(index);
     imageDepthChange();
-    if (depth_ == DepthKind::DeviceDependent) {
-        PaletteDepth->setCurrentIndex(std::min(7, screenBitsPerPixel_ - 1));
-        PaletteColors->setText(colorsOfBits(PaletteDepth->currentIndex() + 1));
-    }
+    // True-colour pictures show the 8-bit palette a reduction would start from, greyed.
+    PaletteDepth->setCurrentIndex(std::min(7, imageBits.toInt() - 1));
+    PaletteColors->setText(colorsOfBits(PaletteDepth->currentIndex() + 1));
     ReductionMethod->setEnabled(false);
 }
 

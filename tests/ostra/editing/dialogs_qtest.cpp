@@ -198,8 +198,7 @@ private slots:
             dialog.prepareShow();
             QCOMPARE(dialog.ImageDepth->currentText(), QString(row.image));
             QCOMPARE(dialog.ImageColors->text(), QString(row.colors));
-            if (row.kind == DepthKind::Bits4 || row.kind == DepthKind::Bits8)
-                QCOMPARE(dialog.PaletteDepth->currentText(), QString(row.palette));
+            QCOMPARE(dialog.PaletteDepth->currentText(), QString(row.palette));
             QVERIFY(!dialog.ReductionMethod->isEnabled());
         }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTreeWidget>
@@ -272,6 +273,28 @@ private slots:
         QCOMPARE(watch.seen.first(), QStringLiteral("shown"));
         for (const QWidget* top : QApplication::topLevelWidgets())
             QVERIFY(top->windowTitle() != "Color Reduction in Progress" || !top->isVisible());
+    }
+
+    void colorDepthOpensTrueColourPicturesWithAnEightBitPalette()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        for (const PixelFormat format : {PixelFormat::pf15, PixelFormat::pf16, PixelFormat::pf24, PixelFormat::pf32}) {
+            ImageWindow* window = openPicture(w, picture(format));
+            QStringList shown;
+            runner.script = [&shown](QDialog& dialog) {
+                auto& depth = dynamic_cast<ostra::edit::TfrmColorDepth&>(dialog);
+                dialog.show();
+                shown << depth.PaletteDepth->currentText() << depth.PaletteColors->text()
+                      << (depth.PaletteDepth->isEnabled() ? "enabled" : "greyed");
+                return int(QDialog::Rejected);
+            };
+            trigger(w, "actColorsDepth");
+            QCOMPARE(shown, (QStringList{"8", "256", "greyed"}));
+            window->subWindow()->close();
+        }
     }
 
     void pasteAsNewImageInheritsTheSurfaceTag()

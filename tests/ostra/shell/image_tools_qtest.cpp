@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -72,6 +73,20 @@ ImageWindow* zoomedPicture(TOstraParent& w)
     window->image().SetTool(11);
     releaseOnSurface(window, 10, 10);
     return window;
+}
+
+// A left-button drag as mouse events on a widget, moving a pixel at a time with the button held.
+void dragWithLeftButton(QWidget* widget, QPoint from, QPoint to)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace
@@ -338,6 +353,41 @@ private slots:
         QVERIFY(w.action("btnToolFreeHand")->isChecked());
         w.action("btnToolDraw")->trigger();
         QCOMPARE(int(window->image().EditMode), 2);
+    }
+
+    void placingTextAgainMovesThePendingText()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ostra::Bitmap white(60, 30, ostra::PixelFormat::pf24);
+        for (int y = 0; y < 30; ++y) std::fill_n(white.scanLine(y), white.stride(), std::uint8_t(255));
+        ImageWindow* window = openPicture(w, white);
+        const ostra::Bitmap original = window->image().picture();
+        QPushButton* place = w.toolbox()->btnPlaceText;
+        h.prompter.scriptText(QStringLiteral("WW"));
+        QTest::mouseClick(place, Qt::LeftButton);
+        QVERIFY(window->image().textPending());
+        QVERIFY(window->image().picture() != original);
+        // Drag the text away from the corner, then place text again: it moves back to the corner.
+        const auto first = window->image().PasteRect;
+        const QPoint grab(first.left + 1, first.top + 1);
+        dragWithLeftButton(window->OstraImage, grab, grab + QPoint(30, 12));
+        QCOMPARE(window->image().PasteRect.left, first.left + 30);
+        h.prompter.scriptText(QStringLiteral("ignored"));
+        QTest::mouseClick(place, Qt::LeftButton);
+        const ostra::Bitmap& shown = window->image().picture();
+        for (int y = 12; y < 30; ++y)
+            for (int x = 30; x < 60; ++x)
+                QVERIFY2(std::equal(shown.scanLine(y) + 3 * x, shown.scanLine(y) + 3 * x + 3, original.scanLine(y) + 3 * x),
+                         qPrintable(QStringLiteral("a copy left at (%1, %2)").arg(x).arg(y)));
+        // "No" to the text question, and Undo, give the picture without any text.
+        h.prompter.scriptAnswer(platform::Answer::No);
+        w.action("actEditSelAll")->setEnabled(true);
+        w.action("actEditSelAll")->trigger();
+        QCOMPARE(window->image().picture(), original);
+        w.action("actEditUndo")->setEnabled(true);
+        w.action("actEditUndo")->trigger();
+        QCOMPARE(window->image().picture(), original);
     }
 
     void toolboxHandlers()

@@ -167,6 +167,20 @@ QByteArray standardWmf()
     return toBytes(w.bytes());
 }
 
+// A left-button drag as mouse events on a widget, moving a pixel at a time with the button held.
+void dragWithLeftButton(QWidget* widget, QPoint from, QPoint to)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, {});
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -730,6 +744,142 @@ private slots:
             QCOMPARE(w.windowTitle(), QStringLiteral("Ostra Graphics Editor (Beta)"));
             QVERIFY(w.panel(1)->text().isEmpty());
         }
+    }
+
+    void failedPictureOpensLeaveACleanWindowWithAMessage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QImage card = demo::colourCard(10, 6, QColor(30, 90, 200), {});
+        QTest::newRow("uncompressed DDS")
+            << "tmo.dds" << toBytes(ostratest::ddsFile(10, 6, std::string_view("\0\0\0\0", 4), {}))
+            << "TDDSData_Error: Compression Type Not Supported.";
+        QTest::newRow("16-bit PNG") << "deep.png"
+                                    << demo::encodedImage(card.convertToFormat(QImage::Format_Grayscale16), "PNG")
+                                    << "This PNG image has 16 bits per sample; only PNG images of 8 bits per sample "
+                                       "are read.";
+        ostratest::PcxHeader huge;
+        huge.width = huge.height = 65536;
+        huge.bitsPerPixel = 8;
+        huge.planes = 1;
+        QTest::newRow("PCX beyond the size cap, refused silently by its reader")
+            << "huge.pcx" << toBytes(ostratest::pcxFile(huge, {})) << "The picture in huge.pcx could not be read.";
+    }
+    void failedPictureOpensLeaveACleanWindowWithAMessage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        ShellHarness h;
+        h.services.saving = nullptr;  // the real File commands
+        TOstraParent& w = h.start();
+        const QString path = writeFile(h.filesFolder() + "/" + name, bytes);
+        w.OpenGraphicFile(path);
+        QCOMPARE(h.prompter.messageTexts(), QStringList{message});
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        QVERIFY(!window->isDirty());
+        // Edits reach the empty window and count as changes, yet it never stands for the
+        // file it could not read: Save asks for a name.
+        h.clipboard.picture = QImage(5, 3, QImage::Format_RGB32);
+        h.clipboard.picture.fill(Qt::red);
+        w.action("actEditPasteSelection")->setEnabled(true);
+        w.action("actEditPasteSelection")->trigger();
+        QVERIFY(window->isDirty());
+        h.prompter.scriptFiles({});
+        w.action("actFileSave")->setEnabled(true);
+        w.action("actFileSave")->trigger();
+        QCOMPARE(h.prompter.calls().back().kind, platform::FakePrompter::Kind::SaveFile);
+        const QPointer<QMdiSubWindow> sub = window->subWindow();
+        h.prompter.scriptAnswer(platform::Answer::No);
+        sub->close();
+        QCoreApplication::processEvents();
+        QVERIFY(sub.isNull() || !sub->isVisible());
+        QCOMPARE(h.prompter.messageTexts(), (QStringList{message, "Do you want to save changes to Untitled.bmp?"}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
+    void aFolderGivenAsTheFileShowsOneMessage()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString caption = w.windowTitle();
+        w.OpenGraphicFile(h.filesFolder());
+        QCOMPARE(h.prompter.messageTexts(), QStringList{h.filesFolder() + " is a folder, not a file."});
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(h.hex.paths.isEmpty());
+        QCOMPARE(w.windowTitle(), caption);
+        QVERIFY(!w.recentFiles().items().contains(h.filesFolder()));
+    }
+
+    void truncatedShapeFilesShowTheHeaderError()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QByteArray whole = twoEntryFsh();
+        const std::pair<const char*, QByteArray> cuts[] = {
+            {"header only", whole.left(16)},
+            {"cut inside an entry", whole.left(16 + 2 * 8 + 16 + 5)},
+            {"no entries", toBytes(shpitest::image({}, 0))},
+        };
+        for (const auto& [what, bytes] : cuts) {
+            const qsizetype before = h.prompter.messageTexts().size();
+            w.tree()->addTopLevelItem(new TreeNodeItem());
+            w.OpenGraphicFile(writeFile(h.filesFolder() + "/cut.fsh", bytes));
+            const QStringList shown = h.prompter.messageTexts().mid(before);
+            QVERIFY2(shown == QStringList{"SHP File header error"}, qPrintable(QString(what) + ": " + shown.join(" | ")));
+            QVERIFY2(w.tree()->topLevelItemCount() == 0, what);
+            QVERIFY2(w.mdiArea()->subWindowList().isEmpty(), what);
+        }
+        // A shape file cut short inside an archive lists nothing, and shows no read error.
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/cut.big", demo::bigArchive({{"cut.fsh", whole.left(16)}})));
+        const qsizetype before = h.prompter.messageTexts().size();
+        press(w.tree(), itemByText(w.tree(), "cut.fsh"));
+        QCOMPARE(h.prompter.messageTexts().mid(before), QStringList{});
+        QCOMPARE(itemByText(w.tree(), "cut.fsh")->childCount(), 0);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void paintedPixelsOfAnOpacityBitEntryStayOpaque()
+    {
+        // 4 x 3 A1R5G5B5, the top bit alternating: row 0 is painted on the surface, row 1 in
+        // the zoom editor, row 2 keeps its words.
+        const auto original = [](int x, int y) { return (x % 2 ? 0x8000 : 0) | 0x7C00 | (4 * y + x); };
+        shpitest::Bytes words;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                words.push_back(static_cast<std::uint8_t>(original(x, y)));
+                words.push_back(static_cast<std::uint8_t>(original(x, y) >> 8));
+            }
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const shpitest::Bytes entry = shpitest::concat({shpitest::blockHeader({0x7E, 0, 4, 3}), words});
+        w.OpenGraphicFile(writeFile(h.filesFolder() + "/alpha.fsh", toBytes(shpitest::image({{"opac", entry}}))));
+        press(w.tree(), itemByText(w.tree(), "opac"));
+        ImageWindow* window = w.activeImageWindow();
+        QVERIFY(window);
+        w.action("btnToolDraw")->trigger();
+        dragWithLeftButton(window->OstraImage, QPoint(0, 0), QPoint(3, 0));
+        QTest::mousePress(w.toolBar("tbrEdit")->widgetForAction(w.action("btnToolZoom")), Qt::LeftButton);
+        dragWithLeftButton(window->OstraImage, QPoint(0, 0), QPoint(0, 0));
+        QVERIFY(window->isZoomMode());
+        const int zoom = window->zoomEditor()->model().ZoomFactor;
+        dragWithLeftButton(window->zoomEditor()->view(), QPoint(zoom / 2, zoom + zoom / 2),
+                           QPoint(3 * zoom + zoom / 2, zoom + zoom / 2));
+        window->closeZoomEditor();
+        const auto wordAt = [&](int x, int y) {
+            const std::uint8_t* row = window->image().picture().scanLine(y);
+            return row[2 * x] | row[2 * x + 1] << 8;
+        };
+        for (int y = 0; y < 2; ++y) {
+            const int painted = wordAt(0, y);
+            QVERIFY(painted != original(0, y));
+            for (int x = 0; x < 4; ++x) QCOMPARE(wordAt(x, y), painted | 0x8000);
+        }
+        for (int x = 0; x < 4; ++x) QCOMPARE(wordAt(x, 2), original(x, 2));
     }
 
     void mainWindowCloseAsksEveryDirtyWindow()
