@@ -15,7 +15,12 @@
 #endif
 
 #ifdef GT_PEAK_ALLOCATION
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC's runtime exports these hooks but ships no header for them.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+std::size_t __sanitizer_get_current_allocated_bytes();
+}
 #endif
 
 namespace testsupport {
