@@ -25,4 +25,17 @@ inline std::optional<std::int64_t> checkedImageBytes(std::int64_t width, std::in
     return total;
 }
 
+// A picture whose data ends early is kept, missing rows zero, only while the data
+// present covers at least one eighth of the bytes the picture needs. Readers hold
+// at most eight times the bytes they read for a picture (DXT1 blocks widen sixfold,
+// 1-bit rows eightfold), so a cut-short file never costs more than 64 times its
+// size. Pictures of up to 4 MiB in memory are kept whatever is present.
+inline constexpr std::int64_t kCutShortShare = 8;
+inline constexpr std::int64_t kCutShortFloorBytes = std::int64_t(4) << 20;
+
+inline bool keepsCutShortPicture(std::int64_t bytesPresent, std::int64_t bytesNeeded, std::int64_t pictureBytes)
+{
+    return pictureBytes <= kCutShortFloorBytes || bytesPresent * kCutShortShare >= bytesNeeded;
+}
+
 }  // namespace common

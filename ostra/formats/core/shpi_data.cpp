@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/image_limits.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/formats/core/file_type.h"
@@ -15,6 +16,7 @@
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/picture_helpers.h"
 #include "ostra/formats/core/raw_reads.h"
+#include "ostra/formats/core/shpi_rows.h"
 #include "ostra/formats/core/shpi_types.h"
 
 namespace ostra {
@@ -98,14 +100,27 @@ void TSHPIData::setPictureSize(int width, int height, PixelFormat format)
     if (sameIndexed) picture_.setColorTable(std::move(table));
 }
 
-int TSHPIData::takePixelType(std::uint8_t lowType)
+int TSHPIData::takePixelType(std::uint8_t lowType, std::size_t dataBytes)
 {
     const auto set = [&](PixelFormat format, int bytes, bool paletteExists) {
+        // Rows stored as they are: a cut-short entry keeps its missing rows zero only
+        // while enough of them are present; checked before the picture is made.
+        if (!IsPacked && S3TCPackType == 0) {
+            const std::size_t needed = shpirows::storedRowBytes(lowType, EntryHeader.width, bytes) * EntryHeader.height;
+            const std::size_t pictureBytes = (std::size_t(EntryHeader.width) * storageBits(format) + 31) / 32 * 4 * EntryHeader.height;
+            if (!common::keepsCutShortPicture(static_cast<std::int64_t>(dataBytes), static_cast<std::int64_t>(needed),
+                                              static_cast<std::int64_t>(pictureBytes)))
+                throw OstraFormatError("SHPI: the entry's pixel data is cut short");
+        }
         setPictureSize(EntryHeader.width, EntryHeader.height, format);
         PaletteExists = paletteExists;
         return bytes;
     };
-    if (lowType < 0x2E) return set(PixelFormat::pf8, 1, true);
+    if (lowType < 0x2E) {  // palette only: the picture is its 256 x 256 swatch
+        setPictureSize(256, 256, PixelFormat::pf8);
+        PaletteExists = true;
+        return 1;
+    }
     switch (lowType) {
     case shpi::kPixel4Bit16Colors:
     case shpi::kPixel8BitEvenRows:
@@ -125,9 +140,7 @@ int TSHPIData::takePixelType(std::uint8_t lowType)
     case shpi::kPixelR5G6B5: return set(S3TCPackType != 0 ? PixelFormat::pf15 : PixelFormat::pf16, 2, false);
     case shpi::kPixel1Bit: return set(PixelFormat::pf1, 0, false);
     case shpi::kPixelBgra32: return set(PixelFormat::pf32, 4, false);
-    default:
-        setPictureSize(EntryHeader.width, EntryHeader.height, picture_.format());
-        throw EOstraBitFormatError();
+    default: throw EOstraBitFormatError();
     }
 }
 
@@ -166,7 +179,7 @@ void TSHPIData::ReadEntry(std::span<const std::uint8_t> image, int index)
         return;
     }
 
-    const int bytesPerPixel = takePixelType(lowType);
+    const int bytesPerPixel = takePixelType(lowType, afterHeader.size());
     BitsPerPixel = static_cast<std::uint8_t>(8 * bytesPerPixel);
     decodePixels(image, lowType);
     readPalette(image, bytesPerPixel);
