@@ -85,7 +85,7 @@ bool dds(const Bytes& b)
     return data.picture().width() != before;
 }
 
-void runReader(benchmark::State& state, const Bytes& file, const Reader& read)
+void runReader(benchmark::State& state, const Bytes& file, const Reader& read, bool mustLoad)
 {
     if (file.empty()) {
         state.SkipWithError("input missing");
@@ -101,6 +101,7 @@ void runReader(benchmark::State& state, const Bytes& file, const Reader& read)
         benchmark::ClobberMemory();
     }
     state.counters["loaded"] = loaded ? 1 : 0;
+    if (mustLoad && !loaded) state.SkipWithError("the valid picture did not load");
     state.counters["file"] = static_cast<double>(file.size());
 }
 
@@ -215,11 +216,11 @@ Bytes validFsh()
     return out.bytes();
 }
 
-void registerCase(const std::string& name, std::function<Bytes()> make, Reader read)
+void registerCase(const std::string& name, std::function<Bytes()> make, Reader read, bool mustLoad = false)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [make = std::move(make), read = std::move(read)](benchmark::State& s) {
+    benchmark::RegisterBenchmark(name.c_str(), [make = std::move(make), read = std::move(read), mustLoad](benchmark::State& s) {
         const Bytes file = make();
-        runReader(s, file, read);
+        runReader(s, file, read, mustLoad);
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -239,6 +240,8 @@ void registerHostileInputBenchmarks()
         {"FshPaletteOnly32767x32767", "ostra_fsh/palette_only_entry_32767x32767.fsh", fsh},
         {"FshUnknownType32767x32767", "ostra_fsh/unknown_type_entry_32767x32767.fsh", fsh},
         {"FshRawCutShort32767x32767", "ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", fsh},
+        {"FshDxt1NoBlocks16384x16384", "ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", fsh},
+        {"FshLzss16Bytes32767x32767", "ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", fsh},
         {"BmpRunLength32512x5121", "ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp", bmp},
         {"Pcx32768x32768", "ostra_pcx/header_32768x32768_8bit_one_run.pcx", pcx},
         {"DdsDxt1HeaderOnly32768x8192", "ostra_dds/dxt1_32768x8192_header_only.dds", dds},
@@ -251,11 +254,12 @@ void registerHostileInputBenchmarks()
     registerCase("HostileInput/PngIdatNotInflating31264x6400", pngIdatNotInflating, png);
     registerCase("HostileInput/GifScreen32768x32768", gifLargeScreenSmallFrame, gif);
 
-    registerCase("ValidLoad8192/Jpeg", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, false); }, jpeg);
+    registerCase("ValidLoad8192/Jpeg", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, false); }, jpeg,
+                 true);
     registerCase("ValidLoad8192/JpegProgressive", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, true); },
-                 jpeg);
-    registerCase("ValidLoad8192/Png", validPng, png);
-    registerCase("ValidLoad8192/Tga", validTga, tga);
-    registerCase("ValidLoad8192/Gif", [] { return ostra::writeGif(gradient(ostra::PixelFormat::pf8)); }, gif);
-    registerCase("ValidLoad8192/FshEntry", validFsh, fsh);
+                 jpeg, true);
+    registerCase("ValidLoad8192/Png", validPng, png, true);
+    registerCase("ValidLoad8192/Tga", validTga, tga, true);
+    registerCase("ValidLoad8192/Gif", [] { return ostra::writeGif(gradient(ostra::PixelFormat::pf8)); }, gif, true);
+    registerCase("ValidLoad8192/FshEntry", validFsh, fsh, true);
 }

@@ -43,7 +43,7 @@ bool loadSequenceCall(const Bytes& b)
     return surface.LoadPicture_Stream(b, 0, 0, 0, 0, false, 32);
 }
 
-void run(benchmark::State& state, const Bytes& file, const std::function<bool(const Bytes&)>& call)
+void run(benchmark::State& state, const Bytes& file, const std::function<bool(const Bytes&)>& call, bool mustLoad)
 {
     if (file.empty()) {
         state.SkipWithError("input missing");
@@ -55,6 +55,7 @@ void run(benchmark::State& state, const Bytes& file, const std::function<bool(co
         benchmark::ClobberMemory();
     }
     state.counters["loaded"] = loaded ? 1 : 0;
+    if (mustLoad && !loaded) state.SkipWithError("the valid picture did not load");
     state.counters["file"] = static_cast<double>(file.size());
 }
 
@@ -74,10 +75,11 @@ Bytes validJpeg()
     return Bytes(bytes.begin(), bytes.end());
 }
 
-void registerCase(const std::string& name, std::function<Bytes()> make, std::function<bool(const Bytes&)> call)
+void registerCase(const std::string& name, std::function<Bytes()> make, std::function<bool(const Bytes&)> call,
+                  bool mustLoad = false)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [make = std::move(make), call = std::move(call)](benchmark::State& s) {
-        run(s, make(), call);
+    benchmark::RegisterBenchmark(name.c_str(), [make = std::move(make), call = std::move(call), mustLoad](benchmark::State& s) {
+        run(s, make(), call, mustLoad);
     })->Unit(benchmark::kMillisecond);
 }
 
@@ -93,8 +95,8 @@ const bool registered = [] {
                  corpus("tessel_load/raw_24bit_32512x5121_cut_short.bmp"), loadSequenceCall);
     registerCase("HostileInput/LoadSequenceGif11401x11308",
                  corpus("tessel_load/screen_and_frame_11401x11308_little_data.gif"), loadSequenceCall);
-    registerCase("ValidLoad8192/DecodeJpeg", validJpeg, decodeJpegCall);
-    registerCase("ValidLoad8192/LoadSequenceJpeg", validJpeg, loadSequenceCall);
+    registerCase("ValidLoad8192/DecodeJpeg", validJpeg, decodeJpegCall, true);
+    registerCase("ValidLoad8192/LoadSequenceJpeg", validJpeg, loadSequenceCall, true);
     return true;
 }();
 

@@ -46,10 +46,7 @@ void TSHPIData::decodePixels(std::span<const std::uint8_t> image, std::uint8_t l
     }
     if (IsPacked) {
         if (lowType == shpi::kPixel4Bit16Colors || lowType == shpi::kPixel1Bit) return;  // left undecoded
-        // The stream's own header: 10 FB and the unpacked size, 24 bits big-endian.
-        const auto at = [&](std::size_t i) -> std::size_t { return i < data.size() ? data[i] : 0; };
-        const std::size_t declared = at(2) << 16 | at(3) << 8 | at(4);
-        Block unpacked(declared);
+        Block unpacked(lzssDeclaredSize(data));
         Ostra_LzssUnpack(data, unpacked);
         decodeRows(unpacked, lowType);
         return;

@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"ostra_fsh/palette_only_entry_32767x32767.fsh", readFsh, false},
                       HostileCase{"ostra_fsh/unknown_type_entry_32767x32767.fsh", readFsh},
                       HostileCase{"ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", readFsh},
+                      HostileCase{"ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", readFsh},
+                      HostileCase{"ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", readFsh},
                       HostileCase{"ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp",
                                   [](const Bytes& b) { return loadBmp(b).width() > 0; }},
                       HostileCase{"ostra_pcx/header_32768x32768_8bit_one_run.pcx", readPcx},
