@@ -25,11 +25,12 @@ inline std::optional<std::int64_t> checkedImageBytes(std::int64_t width, std::in
     return total;
 }
 
-// A picture whose data ends early is kept, missing rows zero, only while the data
-// present covers at least one eighth of the bytes the picture needs. Readers hold
-// at most eight times the bytes they read for a picture (DXT1 blocks widen sixfold,
-// 1-bit rows eightfold), so a cut-short file never costs more than 64 times its
-// size. Pictures of up to 4 MiB in memory are kept whatever is present.
+// A picture whose data ends early is kept, missing part zero, only while the data
+// present covers at least one eighth of what the picture's data takes (bytes of raw
+// data, pixels given by run-length data). ostra's readers widen raw data at most
+// sixfold (DXT1 blocks into 24-bit pixels), so there such a file holds at most 48
+// times its size.
+// Pictures of up to 4 MiB in memory are kept whatever is present.
 inline constexpr std::int64_t kCutShortShare = 8;
 inline constexpr std::int64_t kCutShortFloorBytes = std::int64_t(4) << 20;
 
