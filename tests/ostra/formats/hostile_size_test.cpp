@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -112,6 +113,41 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"ostra_pcx/header_32768x32768_8bit_one_run.pcx", readPcx},
                       HostileCase{"ostra_dds/dxt1_32768x8192_header_only.dds", readDds},
                       HostileCase{"ostra_dds/dxt5_32768x8192_header_only.dds", readDds}));
+
+// Valid pictures well above the floor still load whole; a progressive JPEG's
+// coefficient buffers fit beside its picture within the cap.
+TEST(ValidLargePicture, LoadsWhole)
+{
+    constexpr int side = 8192;
+    Bitmap picture(side, side, PixelFormat::pf24);
+    for (int y = 0; y < side; ++y) std::fill_n(picture.scanLine(y), 3 * side, static_cast<std::uint8_t>(y));
+    for (bool progressive : {false, true}) {
+        const JpegPicture read = readJpeg(writeJpeg(picture, 90, progressive));
+        ASSERT_EQ(read.bitmap.width(), side) << progressive;
+        EXPECT_NEAR(read.bitmap.scanLine(side - 1)[3 * (side - 1)], (side - 1) & 0xFF, 2) << progressive;
+    }
+
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    tga[12] = tga[14] = 0;
+    tga[13] = tga[15] = side >> 8;
+    tga[16] = 24;
+    tga[17] = 0x20;  // top-down
+    for (int y = 0; y < side; ++y) tga.insert(tga.end(), picture.scanLine(y), picture.scanLine(y) + 3 * side);
+    TTGAImage image;
+    image.LoadFromStream(tga);
+    ASSERT_EQ(image.bitmap().height(), side);
+    EXPECT_EQ(image.bitmap().scanLine(side - 1)[0], (side - 1) & 0xFF);
+
+    Bytes fsh = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'b', 'i', 'g', 0, 24, 0, 0, 0,
+                 0x7B, 0, 0, 0, 0, side >> 8, 0, side >> 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int y = 0; y < side; ++y) fsh.insert(fsh.end(), side, static_cast<std::uint8_t>(y));
+    ostratest::RecordingSink sink;
+    TSHPIData entry(sink);
+    entry.LoadFromStream(fsh);
+    ASSERT_EQ(entry.picture().height(), side);
+    EXPECT_EQ(entry.picture().scanLine(side - 1)[side - 1], (side - 1) & 0xFF);
+}
 
 // Cut-short files above the small-picture floor: kept from one eighth of their
 // data on, refused below it.

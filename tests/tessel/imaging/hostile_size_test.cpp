@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <QBuffer>
+#include <QImageWriter>
 
 #include "support/peak_allocation.h"
 #include "tessel/imaging/bmp_parser.h"
@@ -80,5 +84,28 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"tessel_load/progressive_9984x20484_no_scan_data.jpg", loadSequence},
         HostileCase{"tessel_load/raw_24bit_32512x5121_cut_short.bmp", loadSequence},
         HostileCase{"tessel_load/screen_and_frame_11401x11308_little_data.gif", loadSequence}));
+
+// A valid progressive JPEG well above the floor still loads: its coefficient buffers
+// fit beside the picture within the cap.
+TEST(ValidLargePicture, ProgressiveJpegLoads)
+{
+    constexpr int side = 8192;
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), side, qRgb(y & 0xFF, 40, 200));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(image));
+    const Bytes jpeg(encoded.begin(), encoded.end());
+
+    const QImage decoded = decodeJpeg(jpeg);
+    ASSERT_EQ(decoded.size(), QSize(side, side));
+    EXPECT_NEAR(qRed(decoded.pixel(side - 1, side - 1)), (side - 1) & 0xFF, 3);
+    c32bppDIB surface;
+    ASSERT_TRUE(surface.LoadPicture_Stream(jpeg, 0, 0, 0, 0, false, 32));
+    EXPECT_EQ(surface.Height(), side);
+}
 
 }  // namespace
