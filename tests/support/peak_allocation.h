@@ -15,7 +15,7 @@
 #endif
 
 #ifdef GT_PEAK_ALLOCATION
-// Declared here: GCC's runtime exports these hooks but ships no header for them.
+// The sanitizer runtime's allocator interface (not every compiler ships its header).
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                               void (*free_hook)(const volatile void*));
