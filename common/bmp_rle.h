@@ -51,4 +51,14 @@ void expandBmpRle(std::span<const std::uint8_t> stream, bool fourBit, std::int64
     }
 }
 
+// Pixels the stream gives inside width x height: the share of a run-length
+// picture its data covers (skipped pixels are not covered).
+inline std::int64_t countBmpRlePixels(std::span<const std::uint8_t> stream, bool fourBit, std::int64_t width,
+                                      std::int64_t height)
+{
+    std::int64_t given = 0;
+    expandBmpRle(stream, fourBit, width, height, [&](std::int64_t, std::int64_t, int) { ++given; });
+    return given;
+}
+
 }  // namespace common

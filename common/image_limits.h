@@ -25,4 +25,18 @@ inline std::optional<std::int64_t> checkedImageBytes(std::int64_t width, std::in
     return total;
 }
 
+// A picture whose data ends early is kept, missing part zero, only while the data
+// present covers at least one eighth of what the picture's data takes (bytes of raw
+// data, pixels given by run-length data). ostra's readers widen raw data at most
+// sixfold (DXT1 blocks into 24-bit pixels), so there such a file holds at most 48
+// times its size.
+// Pictures of up to 4 MiB in memory are kept whatever is present.
+inline constexpr std::int64_t kCutShortShare = 8;
+inline constexpr std::int64_t kCutShortFloorBytes = std::int64_t(4) << 20;
+
+inline bool keepsCutShortPicture(std::int64_t bytesPresent, std::int64_t bytesNeeded, std::int64_t pictureBytes)
+{
+    return pictureBytes <= kCutShortFloorBytes || bytesPresent * kCutShortShare >= bytesNeeded;
+}
+
 }  // namespace common

@@ -1,7 +1,8 @@
 // Packs and unpacks a few MiB of texture-like data with the file layer's LZSS and,
 // in the same run, with zlib (level 6) and memcpy. Read the throughput columns and
 // the `ratio` counter (packed / unpacked bytes). The PNG cases are in png_bench.cpp,
-// the DXT and FSH cases in dxt_fsh_cases.cpp.
+// the DXT and FSH cases in dxt_fsh_cases.cpp, hostile headers and valid large loads
+// in hostile_inputs_bench.cpp.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -21,6 +22,7 @@
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/support/picture_generators.h"
 #include "archive_write_bench.h"
+#include "hostile_inputs_bench.h"
 #include "png_bench.h"
 
 namespace {
@@ -146,6 +148,7 @@ int main(int argc, char** argv)
     registerPngBenchmarks();
     registerDxtAndFshBenchmarks();
     registerArchiveWriteBenchmarks();
+    registerHostileInputBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,7 +11,9 @@
 
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/capped_image_reader.h"
+#include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/imaging_environment.h"
+#include "tessel/imaging/jpeg_decoder.h"
 #include "tessel/imaging/mod_parsers.h"
 #include "tessel/imaging/png_chunks.h"
 #include "tessel/imaging/png_parser.h"
@@ -159,7 +161,12 @@ bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::sp
         surface.setImageType(c32bppDIB::imgPNG);
         return true;
     }
-    QImage image = format == "bmp" ? readCappedBmp(bytes) : readCappedImage(bytes, format);
+    // Qt pictures a GIF's whole logical screen, so a cut-short one is measured first.
+    if (format == "gif" && !cGIFparser::DataCoversScreen(bytes)) return false;
+    // JPEG goes through the own decoder, which holds libjpeg's buffers within the cap.
+    QImage image = format == "bmp"    ? readCappedBmp(bytes)
+                   : format == "jpeg" ? decodeJpeg(bytes)
+                                      : readCappedImage(bytes, format);
     if (image.isNull()) return false;
 
     image.convertTo(QImage::Format_ARGB32);

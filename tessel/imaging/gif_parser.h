@@ -20,6 +20,11 @@ public:
     static ReadResult LoadStream(std::span<const std::uint8_t> inStream, c32bppDIB& cHost, std::size_t streamOffset,
                                  std::size_t streamLength);
 
+    // False when the first image's data could fill less than an eighth of the logical
+    // screen (a decoder that pictures the whole screen would hold it for nothing); true
+    // for small screens and for files without a readable first image.
+    static bool DataCoversScreen(std::span<const std::uint8_t> gif);
+
     // adaptivePalette in: whether a picture of too many colours gets an octree palette
     // (else the fixed one); out: false when the picture's own colours were used.
     // Pixels of alpha below opaquenessTolerance are written transparent.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "common/byte_reader.h"
@@ -39,16 +40,11 @@ std::vector<int> interlacedRows(int height)
         for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
     return rows;
 }
-}  // namespace
 
-ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bppDIB& cHost, std::size_t streamOffset,
-                                  std::size_t streamLength)
-{
-    cHost.DestroyDIB();
-    if (streamOffset > inStream.size() || streamLength > inStream.size() - streamOffset) return ReadResult::NotMine;
-    const auto data = inStream.subspan(streamOffset, streamLength);
-    if (!hasGifSignature(data)) return ReadResult::NotMine;
-
+// The first image of a GIF: its colour table, transparency, size and joined data.
+struct FirstImage {
+    int screenWidth = 0;
+    int screenHeight = 0;
     std::span<const std::uint8_t> table;
     bool transparent = false;
     int transparentIndex = 0;
@@ -57,12 +53,24 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
     bool interlaced = false;
     int codeSize = 0;
     std::vector<std::uint8_t> imageData;
+
+    // Pixels the data could give at most: no code yields more than 4096 indices.
+    std::uint64_t mostPixels() const { return std::uint64_t(imageData.size()) * 8 / std::uint64_t(codeSize + 1) * 4096; }
+};
+
+// NotMine without a GIF signature, an image or a colour table, or for sizes beyond
+// the cap; Broken for blocks that run past the end; else Loaded with `image` filled.
+ReadResult readFirstImage(std::span<const std::uint8_t> data, FirstImage& image)
+{
+    if (!hasGifSignature(data)) return ReadResult::NotMine;
     try {
         common::ByteReader r(data);
-        r.seek(10);
+        r.seek(6);
+        image.screenWidth = r.u16le();
+        image.screenHeight = r.u16le();
         const std::uint8_t screenFlags = r.u8();
         r.seek(13);
-        if (screenFlags & 0x80) table = r.bytes(3 * (std::size_t(2) << (screenFlags & 7)));
+        if (screenFlags & 0x80) image.table = r.bytes(3 * (std::size_t(2) << (screenFlags & 7)));
 
         for (;;) {
             const std::uint8_t block = r.u8();
@@ -75,9 +83,9 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
             if (label == kGraphicControl) {
                 const std::size_t start = r.pos() - 2;
                 r.seek(start + 3);
-                transparent = (r.u8() & 1) != 0;
+                image.transparent = (r.u8() & 1) != 0;
                 r.seek(start + 6);
-                transparentIndex = r.u8();
+                image.transparentIndex = r.u8();
                 r.seek(start + 8);
             } else {
                 if (label == kApplication) r.skip(r.u8());
@@ -85,30 +93,47 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
             }
         }
         r.skip(4);  // left, top: the image is loaded at its own size
-        width = r.u16le();
-        height = r.u16le();
+        image.width = r.u16le();
+        image.height = r.u16le();
         const std::uint8_t imageFlags = r.u8();
-        interlaced = (imageFlags & 0x40) != 0;
-        if (imageFlags & 0x80) table = r.bytes(3 * (std::size_t(2) << (imageFlags & 7)));
-        if (table.empty() || !common::checkedImageBytes(width, height, 32)) return ReadResult::NotMine;
+        image.interlaced = (imageFlags & 0x40) != 0;
+        if (imageFlags & 0x80) image.table = r.bytes(3 * (std::size_t(2) << (imageFlags & 7)));
+        if (image.table.empty() || !common::checkedImageBytes(image.width, image.height, 32)) return ReadResult::NotMine;
 
-        codeSize = r.u8();
+        image.codeSize = r.u8();
         // The data sub-blocks up to their terminator (or the end of the data).
         while (r.remaining() > 0) {
             const std::uint8_t length = r.u8();
             if (length == 0) break;
             const auto block = r.bytes(length);
-            imageData.insert(imageData.end(), block.begin(), block.end());
+            image.imageData.insert(image.imageData.end(), block.begin(), block.end());
         }
     } catch (const common::ReadPastEnd&) {
         return ReadResult::Broken;
     }
+    return ReadResult::Loaded;
+}
+}  // namespace
 
-    // No code yields more than 4096 indices: refuse sizes the data cannot fill before allocating.
-    const std::uint64_t codes = std::uint64_t(imageData.size()) * 8 / std::uint64_t(codeSize + 1);
-    if (std::uint64_t(width) * std::uint64_t(height) > codes * 4096) return ReadResult::Broken;
+ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bppDIB& cHost, std::size_t streamOffset,
+                                  std::size_t streamLength)
+{
+    cHost.DestroyDIB();
+    if (streamOffset > inStream.size() || streamLength > inStream.size() - streamOffset) return ReadResult::NotMine;
+    FirstImage image;
+    const ReadResult read = readFirstImage(inStream.subspan(streamOffset, streamLength), image);
+    if (read != ReadResult::Loaded) return read;
+    const std::span<const std::uint8_t> table = image.table;
+    const bool transparent = image.transparent;
+    const int transparentIndex = image.transparentIndex;
+    const int width = image.width;
+    const int height = image.height;
+    const bool interlaced = image.interlaced;
+
+    // Refuse sizes the data cannot fill before allocating.
+    if (std::uint64_t(width) * std::uint64_t(height) > image.mostPixels()) return ReadResult::Broken;
     std::vector<std::uint8_t> indices(std::size_t(width) * std::size_t(height));
-    if (!giflzw::decode(imageData, codeSize, indices)) return ReadResult::Broken;
+    if (!giflzw::decode(image.imageData, image.codeSize, indices)) return ReadResult::Broken;
     if (!cHost.InitializeDIB(width, height)) return ReadResult::Broken;
 
     const std::size_t tableEntries = table.size() / 3;
@@ -132,6 +157,16 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
     cHost.setAlpha(transparent ? c32bppDIB::AlphaSimple : c32bppDIB::AlphaNone);
     cHost.setImageType(c32bppDIB::imgGIF);
     return ReadResult::Loaded;
+}
+
+bool cGIFparser::DataCoversScreen(std::span<const std::uint8_t> gif)
+{
+    FirstImage image;
+    if (readFirstImage(gif, image) != ReadResult::Loaded) return true;  // nothing to measure: the decoder decides
+    const std::uint64_t screenPixels = std::uint64_t(image.screenWidth) * std::uint64_t(image.screenHeight);
+    return common::keepsCutShortPicture(static_cast<std::int64_t>(std::min(image.mostPixels(), screenPixels)),
+                                        static_cast<std::int64_t>(screenPixels),
+                                        static_cast<std::int64_t>(4 * screenPixels));
 }
 
 ReadResult readGifSlot(const ReaderInput& input, c32bppDIB& surface)

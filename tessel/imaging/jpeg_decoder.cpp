@@ -2,8 +2,6 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include <jpeglib.h>
 
@@ -17,12 +15,12 @@ struct JpegErrorManager {
     std::jmp_buf jump;
 };
 
-// Plain C data only: it lives in the frame that longjmp may leave.
-struct DecodedRows {
-    unsigned char* pixels;
-    JDIMENSION width;
-    JDIMENSION height;
-};
+// Kept out of the frame that longjmp may leave; false when the image cannot be made.
+bool makeImage(QImage* image, JDIMENSION width, JDIMENSION height)
+{
+    *image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    return !image->isNull();
+}
 
 extern "C" void leaveOnError(j_common_ptr info)
 {
@@ -31,7 +29,9 @@ extern "C" void leaveOnError(j_common_ptr info)
 extern "C" void silenceMessage(j_common_ptr, int) {}
 extern "C" void silenceOutput(j_common_ptr) {}
 
-bool decodeRows(const unsigned char* data, unsigned long size, DecodedRows* out)
+// Rows straight into `image`, made once the output size is known. Nothing with a
+// destructor may live in this frame: longjmp leaves it.
+bool decodeInto(const unsigned char* data, unsigned long size, QImage* image)
 {
     jpeg_decompress_struct info;
     JpegErrorManager errors;
@@ -39,33 +39,29 @@ bool decodeRows(const unsigned char* data, unsigned long size, DecodedRows* out)
     errors.standard.error_exit = leaveOnError;
     errors.standard.emit_message = silenceMessage;
     errors.standard.output_message = silenceOutput;
-    out->pixels = nullptr;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
-        std::free(out->pixels);
-        out->pixels = nullptr;
         return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
-    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ||
-        !common::checkedImageBytes(info.image_width, info.image_height, 32)) {
+    const auto pictureBytes = common::checkedImageBytes(info.image_width, info.image_height, 32);
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK || !pictureBytes) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // The picture and libjpeg's own buffers (a progressive file keeps every
+    // coefficient of the image) share the cap, checked before either is allocated.
+    info.mem->max_memory_to_use = static_cast<long>(common::kMaxImageBytes - *pictureBytes);
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    out->width = info.output_width;
-    out->height = info.output_height;
-    const std::size_t rowBytes = std::size_t(4) * out->width;
-    out->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * out->height));
-    if (!out->pixels) {
+    if (!makeImage(image, info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out->pixels + rowBytes * info.output_scanline;
+        JSAMPROW row = image->scanLine(static_cast<int>(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -76,16 +72,8 @@ bool decodeRows(const unsigned char* data, unsigned long size, DecodedRows* out)
 
 QImage decodeJpeg(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.empty()) return {};
-    DecodedRows rows{};
-    if (!decodeRows(bytes.data(), static_cast<unsigned long>(bytes.size()), &rows)) return {};
-    QImage image(static_cast<int>(rows.width), static_cast<int>(rows.height), QImage::Format_ARGB32);
-    if (!image.isNull()) {
-        const std::size_t rowBytes = std::size_t(4) * rows.width;
-        for (JDIMENSION y = 0; y < rows.height; ++y)
-            std::memcpy(image.scanLine(static_cast<int>(y)), rows.pixels + rowBytes * y, rowBytes);
-    }
-    std::free(rows.pixels);
+    QImage image;
+    if (bytes.empty() || !decodeInto(bytes.data(), static_cast<unsigned long>(bytes.size()), &image)) return {};
     return image;
 }
 

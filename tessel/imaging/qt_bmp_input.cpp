@@ -18,7 +18,7 @@ constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 
-struct PaletteBmp {
+struct BmpLayout {
     std::int64_t width = 0;
     std::int64_t height = 0;  // negative: rows stored top-down
     int bits = 0;
@@ -27,13 +27,16 @@ struct PaletteBmp {
     std::size_t entryBytes = 4;
     std::size_t tableOffset = 0;
     std::size_t pixelOffset = 0;
+    bool palette = false;
+    bool runLength = false;
 };
 
-std::optional<PaletteBmp> readHeader(std::span<const std::uint8_t> bmp)
+// Any BMP whose sides fit the cap; `palette` tells the indexed kinds apart.
+std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
 {
     common::BasicByteReader<> in(bmp);
     if (in.u8() != 'B' || in.u8() != 'M') return std::nullopt;
-    PaletteBmp h;
+    BmpLayout h;
     in.seek(10);
     h.pixelOffset = in.u32le();
     const std::uint32_t headerBytes = in.u32le();
@@ -55,28 +58,77 @@ std::optional<PaletteBmp> readHeader(std::span<const std::uint8_t> bmp)
         return std::nullopt;
     }
     h.tableOffset = 14 + std::size_t(headerBytes);
-    const bool known = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
-                       (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
-    if (!known || !common::checkedImageBytes(h.width, std::abs(h.height), 8, 4)) return std::nullopt;
+    h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
+                (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
+    h.runLength = h.compression == kRle8 || h.compression == kRle4;
+    if (!common::checkedImageBytes(h.width, std::abs(h.height), 32)) return std::nullopt;
     return h;
+}
+
+std::optional<BmpLayout> tryHeader(std::span<const std::uint8_t> bmp)
+{
+    try {
+        return readHeader(bmp);
+    } catch (const common::ReadPastEnd&) {
+        return std::nullopt;
+    }
+}
+
+std::size_t rowCount(const BmpLayout& h) { return static_cast<std::size_t>(std::abs(h.height)); }
+
+std::size_t strideOf(const BmpLayout& h, int bits) { return (static_cast<std::size_t>(h.width) * bits + 31) / 32 * 4; }
+
+std::span<const std::uint8_t> pixelData(std::span<const std::uint8_t> bmp, const BmpLayout& h)
+{
+    return h.pixelOffset < bmp.size() ? bmp.subspan(h.pixelOffset) : std::span<const std::uint8_t>();
+}
+
+// Uncompressed rows that end before the last row (run-length data says nothing about its size).
+bool pixelsCutShort(std::span<const std::uint8_t> bmp, const BmpLayout& h)
+{
+    return !h.runLength && h.bits >= 1 && h.pixelOffset <= bmp.size() &&
+           pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
+}
+
+// A cut-short file whose data covers too little of its picture is damaged: refused
+// before Qt makes a picture of the header's size.
+bool tooLittleData(std::span<const std::uint8_t> bmp, const BmpLayout& h)
+{
+    const std::int64_t surfaceBytes = 4 * h.width * std::int64_t(rowCount(h));
+    if (h.runLength) {
+        const std::int64_t pixels = h.width * std::int64_t(rowCount(h));
+        const std::int64_t given = common::countBmpRlePixels(pixelData(bmp, h), h.bits == 4, h.width,
+                                                             static_cast<std::int64_t>(rowCount(h)));
+        return !common::keepsCutShortPicture(given, pixels, surfaceBytes);
+    }
+    if (h.bits < 1) return false;  // Qt refuses these itself
+    const auto needed = static_cast<std::int64_t>(strideOf(h, h.bits) * rowCount(h));
+    return !common::keepsCutShortPicture(static_cast<std::int64_t>(pixelData(bmp, h).size()), needed, surfaceBytes);
+}
+
+// The file as it is with its pixel array completed by zero bytes (palette index 0).
+std::vector<std::uint8_t> padPixels(std::span<const std::uint8_t> bmp, const BmpLayout& h)
+{
+    std::vector<std::uint8_t> padded(bmp.begin(), bmp.end());
+    padded.resize(std::max(padded.size(), h.pixelOffset + strideOf(h, h.bits) * rowCount(h)), 0);
+    return padded;
 }
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::uint8_t> bmp)
 {
-    std::optional<PaletteBmp> header;
-    try {
-        header = readHeader(bmp);
-    } catch (const common::ReadPastEnd&) {
-        return std::nullopt;
-    }
+    const std::optional<BmpLayout> header = tryHeader(bmp);
     if (!header) return std::nullopt;
-    const PaletteBmp& h = *header;
-    const bool runLength = h.compression != 0;
+    const BmpLayout& h = *header;
+    if (!h.palette) {
+        if (!pixelsCutShort(bmp, h)) return std::nullopt;
+        return padPixels(bmp, h);
+    }
+    const bool runLength = h.runLength;
     const std::size_t fullTable = std::size_t(1) << h.bits;
     const std::size_t tableBytesRead = (h.colorsUsed != 0 ? h.colorsUsed : fullTable) * h.entryBytes;
     const bool tableCutShort = h.pixelOffset > h.tableOffset && h.pixelOffset - h.tableOffset < tableBytesRead;
-    if (!runLength && !tableCutShort) return std::nullopt;
+    if (!runLength && !tableCutShort) return pixelsCutShort(bmp, h) ? std::optional(padPixels(bmp, h)) : std::nullopt;
 
     // The entries before the pixel data (or the end of the file).
     std::size_t entries = std::min<std::size_t>(h.colorsUsed != 0 ? h.colorsUsed : fullTable, fullTable);
@@ -84,12 +136,11 @@ std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::ui
     entries = std::min(entries, tableEnd > h.tableOffset ? (tableEnd - h.tableOffset) / h.entryBytes : 0);
 
     const int bits = runLength ? 8 : h.bits;
-    const std::size_t rows = static_cast<std::size_t>(std::abs(h.height));
-    const std::size_t stride = (static_cast<std::size_t>(h.width) * bits + 31) / 32 * 4;
+    const std::size_t rows = rowCount(h);
+    const std::size_t stride = strideOf(h, bits);
     // Index 0 wherever the source gives nothing.
     std::vector<std::uint8_t> pixels(stride * rows, 0);
-    const std::span<const std::uint8_t> data =
-        h.pixelOffset < bmp.size() ? bmp.subspan(h.pixelOffset) : std::span<const std::uint8_t>();
+    const std::span<const std::uint8_t> data = pixelData(bmp, h);
     if (runLength) {
         common::expandBmpRle(data, h.bits == 4, h.width, static_cast<std::int64_t>(rows),
                              [&](std::int64_t x, std::int64_t row, int index) {
@@ -131,6 +182,8 @@ std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::ui
 
 QImage readCappedBmp(std::span<const std::uint8_t> bmp)
 {
+    const std::optional<BmpLayout> header = tryHeader(bmp);
+    if (header && tooLittleData(bmp, *header)) return {};
     const std::optional<std::vector<std::uint8_t>> rewritten = rewriteBmpForQt(bmp);
     return readCappedImage(rewritten ? std::span<const std::uint8_t>(*rewritten) : bmp, "bmp");
 }

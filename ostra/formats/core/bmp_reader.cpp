@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/bmp_rle.h"
+#include "common/image_limits.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/errors.h"
@@ -203,11 +204,18 @@ Bitmap loadBmp(std::span<const std::uint8_t> file)
         const BmpHeader header = readHeader(in);
         const PixelFormat format = formatOf(header);
         const bool shiftedFields = header.compression == kBiBitfields && format == PixelFormat::pf24;
-        checkedImageSize(header.width, header.height, storageBits(format));
+        const std::size_t pictureBytes = checkedImageSize(header.width, header.height, storageBits(format));
         const bool runLength = header.compression == kBiRle8 || header.compression == kBiRle4;
         // Refuse short uncompressed data before allocating the picture.
         in.seek(header.pixelOffset);
         if (!runLength && !in.canRead(checkedImageSize(header.width, header.height, header.bits))) invalid();
+        // A run-length picture whose data gives too few of its pixels is damaged.
+        if (runLength) {
+            const std::int64_t pixels = std::int64_t(header.width) * header.height;
+            const std::int64_t given = common::countBmpRlePixels(file.subspan(header.pixelOffset), header.bits == 4,
+                                                                 header.width, header.height);
+            if (!common::keepsCutShortPicture(given, pixels, static_cast<std::int64_t>(pictureBytes))) invalid();
+        }
         Bitmap bitmap(static_cast<int>(header.width), static_cast<int>(header.height), format);
         if (isIndexed(format)) bitmap.setColorTable(readColorTable(in, header));
         if (runLength) decodeRunLength(file, header, bitmap);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/image_limits.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/dxt.h"
 #include "ostra/formats/core/errors.h"
@@ -84,13 +85,21 @@ void TDDSData::decode(std::span<const std::uint8_t> bytes)
 {
     const int width = static_cast<int>(headerWidth());
     const int height = static_cast<int>(headerHeight());
+    const S3tcPackKind kind = DXType == 1 ? S3tcPackKind::Dxt1 : S3tcPackKind::Dxt3;
+    const PixelFormat format = DXType == 5 ? picture_.format() : kind == S3tcPackKind::Dxt3 ? PixelFormat::pf32 : PixelFormat::pf24;
+    // DXT5 blocks take as many bytes as DXT3 ones.
+    const std::size_t needed = dxtLevelSize(width, height, kind);
+    const std::size_t present = bytes.size() - std::min(bytes.size(), kHeaderSize);
+    if (!common::keepsCutShortPicture(static_cast<std::int64_t>(present), static_cast<std::int64_t>(needed),
+                                      static_cast<std::int64_t>(checkedImageSize(width, height, storageBits(format))))) {
+        sink_.show(kNotDdsText, MessageKind::Error);
+        return;
+    }
+    picture_.create(width, height, format);
     if (DXType == 5) {
-        picture_.create(width, height, picture_.format());
         sink_.show(kDxt5Text, MessageKind::Error);
         return;
     }
-    const S3tcPackKind kind = DXType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
-    picture_.create(width, height, kind == S3tcPackKind::Dxt3 ? PixelFormat::pf32 : PixelFormat::pf24);
     decodeDxtLevel(bytes.subspan(kHeaderSize), width, height, kind, picture_, 0, 0);
 }
 

@@ -1,12 +1,11 @@
 #include "ostra/formats/core/jpeg.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <new>
 
 #include "common/image_limits.h"
 #include "ostra/formats/core/errors.h"
-#include "ostra/formats/core/image_size.h"
 #include "ostra/formats/core/jpeg_error_guard.h"
+#include "ostra/formats/core/limit_texts.h"
 
 namespace ostra {
 
@@ -17,25 +16,27 @@ inline constexpr const char* kCmykJpegText = "JPEG error: CMYK pictures are not 
 
 enum class DecodeStatus { Ok, Corrupt, Cmyk, TooLarge };
 
-// Plain C data only: this frame may be left by longjmp.
-struct DecodedRows {
-    unsigned char* pixels;
+// Where the rows go: the caller makes the picture once the output size is known and
+// hands out its rows. Plain C data only: this lives in the frame that longjmp may leave.
+struct RowTarget {
+    void* context;
+    // False when the picture cannot be made.
+    bool (*make)(void* context, JDIMENSION width, JDIMENSION height, int components);
+    unsigned char* (*row)(void* context, JDIMENSION y);
     JDIMENSION width;
     JDIMENSION height;
     int components;
 };
 
-DecodeStatus decodeRows(const unsigned char* data, unsigned long size, DecodedRows* out)
+DecodeStatus decodeRows(const unsigned char* data, unsigned long size, RowTarget* target)
 {
     jpeg_decompress_struct info;
     jpegguard::ErrorManager errors;
     info.err = jpegguard::install(errors);
-    out->pixels = nullptr;
     if (setjmp(errors.jump)) {
+        const bool overLimit = errors.standard.msg_code == JERR_NO_BACKING_STORE;
         jpeg_destroy_decompress(&info);
-        std::free(out->pixels);
-        out->pixels = nullptr;
-        return DecodeStatus::Corrupt;
+        return overLimit ? DecodeStatus::TooLarge : DecodeStatus::Corrupt;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, size);
@@ -48,27 +49,24 @@ DecodeStatus decodeRows(const unsigned char* data, unsigned long size, DecodedRo
     info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     info.dct_method = JDCT_FLOAT;
     info.do_fancy_upsampling = TRUE;
-    const int components = grey ? 1 : 3;
-    out->width = info.image_width;
-    out->height = info.image_height;
-    out->components = components;
-    // The cap is checked before anything is allocated.
-    if (!common::checkedImageBytes(info.image_width, info.image_height, 8 * components, 4)) {
+    target->width = info.image_width;
+    target->height = info.image_height;
+    target->components = grey ? 1 : 3;
+    // The picture and libjpeg's own buffers (a progressive file keeps every
+    // coefficient of the image) share the cap; the check comes before either is allocated.
+    const auto pictureBytes = common::checkedImageBytes(info.image_width, info.image_height, 8 * target->components, 4);
+    if (!pictureBytes) {
         jpeg_destroy_decompress(&info);
         return DecodeStatus::TooLarge;
     }
+    info.mem->max_memory_to_use = static_cast<long>(common::kMaxImageBytes - *pictureBytes);
     jpeg_start_decompress(&info);
-    out->width = info.output_width;
-    out->height = info.output_height;
-    out->components = components;
-    const std::size_t rowBytes = std::size_t(components) * out->width;
-    out->pixels = static_cast<unsigned char*>(std::malloc(rowBytes * out->height + 1));
-    if (!out->pixels) {
+    if (!target->make(target->context, info.output_width, info.output_height, target->components)) {
         jpeg_destroy_decompress(&info);
         return DecodeStatus::TooLarge;
     }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out->pixels + rowBytes * info.output_scanline;
+        JSAMPROW row = target->row(target->context, info.output_scanline);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -91,32 +89,31 @@ ColorTable greyRamp()
 JpegPicture readJpeg(std::span<const std::uint8_t> file)
 {
     if (file.empty()) throw EInvalidGraphic(kCorruptJpegText);
-    DecodedRows rows{};
-    switch (decodeRows(file.data(), static_cast<unsigned long>(file.size()), &rows)) {
-    case DecodeStatus::Ok: break;
+    JpegPicture picture;
+    RowTarget target{};
+    target.context = &picture;
+    target.make = [](void* context, JDIMENSION width, JDIMENSION height, int components) noexcept {
+        auto& made = *static_cast<JpegPicture*>(context);
+        const bool grey = components == 1;
+        try {
+            made.bitmap.create(static_cast<int>(width), static_cast<int>(height), grey ? PixelFormat::pf8 : PixelFormat::pf24);
+            if (grey) made.bitmap.setColorTable(greyRamp());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        made.bitsPerPixel = grey ? 8 : 24;
+        return true;
+    };
+    target.row = [](void* context, JDIMENSION y) {
+        return static_cast<unsigned char*>(static_cast<JpegPicture*>(context)->bitmap.scanLine(static_cast<int>(y)));
+    };
+    switch (decodeRows(file.data(), static_cast<unsigned long>(file.size()), &target)) {
+    case DecodeStatus::Ok: return picture;
     case DecodeStatus::Corrupt: throw EInvalidGraphic(kCorruptJpegText);
     case DecodeStatus::Cmyk: throw EInvalidGraphic(kCmykJpegText);
-    case DecodeStatus::TooLarge:
-        checkedImageSize(rows.width, rows.height, 8 * rows.components);  // throws with the cap's text
-        throw OstraLimitError("Picture too large");
+    case DecodeStatus::TooLarge: break;
     }
-    struct Freer {
-        unsigned char* p;
-        ~Freer() { std::free(p); }
-    } freer{rows.pixels};
-
-    const bool grey = rows.components == 1;
-    const auto width = static_cast<int>(rows.width);
-    const auto height = static_cast<int>(rows.height);
-    checkedImageSize(width, height, grey ? 8 : 24);
-    JpegPicture picture;
-    picture.bitsPerPixel = grey ? 8 : 24;
-    picture.bitmap.create(width, height, grey ? PixelFormat::pf8 : PixelFormat::pf24);
-    if (grey) picture.bitmap.setColorTable(greyRamp());
-    const std::size_t rowBytes = std::size_t(rows.components) * rows.width;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(picture.bitmap.scanLine(y), rows.pixels + rowBytes * static_cast<std::size_t>(y), rowBytes);
-    return picture;
+    throw OstraLimitError(limit_texts::pictureTooLarge(target.width, target.height, 8 * target.components));
 }
 
 }  // namespace ostra

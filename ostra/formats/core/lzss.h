@@ -28,6 +28,14 @@ void LzssCompressStream(std::span<const std::uint8_t> src, Block& dst, const Pum
 // Packs the file src into dst through a temporary file; the two may be the same.
 void LzssCompressFile(const std::filesystem::path& src, const std::filesystem::path& dst, const PumpHook& pump = {});
 
+// The unpacked size a stream's header declares: 24 bits big-endian after 10 FB;
+// bytes past the end of the stream read as zero.
+inline std::size_t lzssDeclaredSize(std::span<const std::uint8_t> stream)
+{
+    const auto at = [&](std::size_t i) -> std::size_t { return i < stream.size() ? stream[i] : 0; };
+    return at(2) << 16 | at(3) << 8 | at(4);
+}
+
 // Unpacks into dst, bounded by the input, dst and the declared size. Accepts the
 // flagged header (byte 0 bit 0: three more header bytes).
 UnpackResult Ostra_LzssUnpack(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst);

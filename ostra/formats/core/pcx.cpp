@@ -22,27 +22,41 @@ class RunLengthReader {
 public:
     explicit RunLengthReader(std::span<const std::uint8_t> data) : data_(data) {}
 
-    // Fills `row` as far as the data reaches; the rest keeps its zeros.
-    void readRow(std::span<std::uint8_t> row)
+    // Fills `row` as far as the data reaches; the rest keeps its zeros. Returns the bytes filled.
+    std::size_t readRow(std::span<std::uint8_t> row)
     {
-        std::size_t out = 0;
-        while (out < row.size() && at_ < data_.size()) {
-            const std::uint8_t code = data_[at_++];
-            if (code < 192) {
-                row[out++] = code;
-                continue;
-            }
-            if (at_ >= data_.size()) break;
-            const std::uint8_t value = data_[at_++];
-            const std::size_t count = std::min<std::size_t>(code - 192u, row.size() - out);
-            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(out), count, value);
-            out += count;
-        }
+        return walkRow(row.size(), [&](std::size_t at, std::size_t count, std::uint8_t value) {
+            std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(at), count, value);
+        });
+    }
+    // As readRow, without writing.
+    std::size_t skipRow(std::size_t rowBytes)
+    {
+        return walkRow(rowBytes, [](std::size_t, std::size_t, std::uint8_t) {});
     }
 
     bool exhausted() const { return at_ >= data_.size(); }
 
 private:
+    template <class Fill>
+    std::size_t walkRow(std::size_t rowBytes, Fill&& fill)
+    {
+        std::size_t out = 0;
+        while (out < rowBytes && at_ < data_.size()) {
+            const std::uint8_t code = data_[at_++];
+            if (code < 192) {
+                fill(out++, 1, code);
+                continue;
+            }
+            if (at_ >= data_.size()) break;
+            const std::uint8_t value = data_[at_++];
+            const std::size_t count = std::min<std::size_t>(code - 192u, rowBytes - out);
+            fill(out, count, value);
+            out += count;
+        }
+        return out;
+    }
+
     std::span<const std::uint8_t> data_;
     std::size_t at_ = 0;
 };
@@ -100,12 +114,20 @@ bool TPCXBitmap::LoadFromStream(std::span<const std::uint8_t> file, MessageSink&
     const std::size_t bytesPerLine = fields.u16le();
     const int width = xMax - xMin + 1;
     const int height = yMax - yMin + 1;
-    if (!common::checkedImageBytes(width, height, colors256 ? 8 : 4)) return false;
+    const auto pictureBytes = common::checkedImageBytes(width, height, colors256 ? 8 : 4, 4);
+    if (!pictureBytes) return false;
+    const std::size_t lineBytes = bytesPerLine * static_cast<std::size_t>(planes());
+    std::size_t present = 0;
+    RunLengthReader counter(file.subspan(kHeaderSize));
+    for (int y = 0; y < height && !counter.exhausted(); ++y) present += counter.skipRow(lineBytes);
+    if (!common::keepsCutShortPicture(static_cast<std::int64_t>(present),
+                                      static_cast<std::int64_t>(lineBytes) * height, *pictureBytes))
+        return false;
 
     Bitmap picture(width, height, colors256 ? PixelFormat::pf8 : PixelFormat::pf4);
     picture.setColorTable(colors256 ? tailPalette(file) : headerPalette(file));
     RunLengthReader data(file.subspan(kHeaderSize));
-    std::vector<std::uint8_t> line(bytesPerLine * static_cast<std::size_t>(planes()));
+    std::vector<std::uint8_t> line(lineBytes);
     // Rows past the end of the data stay zero; stopping there keeps a header whose
     // line length far exceeds the width from costing a full line per row.
     for (int y = 0; y < height && !data.exhausted(); ++y) {

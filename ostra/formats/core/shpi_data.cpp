@@ -7,14 +7,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/image_limits.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/core_globals.h"
+#include "ostra/formats/core/dxt.h"
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/huff.h"
 #include "ostra/formats/core/in_file.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/picture_helpers.h"
 #include "ostra/formats/core/raw_reads.h"
+#include "ostra/formats/core/shpi_rows.h"
 #include "ostra/formats/core/shpi_types.h"
 
 namespace ostra {
@@ -98,14 +101,35 @@ void TSHPIData::setPictureSize(int width, int height, PixelFormat format)
     if (sameIndexed) picture_.setColorTable(std::move(table));
 }
 
-int TSHPIData::takePixelType(std::uint8_t lowType)
+int TSHPIData::takePixelType(std::uint8_t lowType, std::size_t dataBytes)
 {
+    const int width = EntryHeader.width;
+    const int height = EntryHeader.height;
+    // A cut-short entry (rows or DXT blocks) keeps its missing part zero only while
+    // enough of it is present; checked before the picture is made.
+    const auto refuseCutShort = [&](std::size_t needed, PixelFormat shown) {
+        const std::size_t pictureBytes = (std::size_t(width) * storageBits(shown) + 31) / 32 * 4 * std::size_t(height);
+        if (!common::keepsCutShortPicture(static_cast<std::int64_t>(dataBytes), static_cast<std::int64_t>(needed),
+                                          static_cast<std::int64_t>(pictureBytes)))
+            throw OstraFormatError("SHPI: the entry's pixel data is cut short");
+    };
     const auto set = [&](PixelFormat format, int bytes, bool paletteExists) {
-        setPictureSize(EntryHeader.width, EntryHeader.height, format);
         PaletteExists = paletteExists;
+        if (S3TCPackType == 1 || S3TCPackType == 3) {
+            // The DXT decoder makes the picture in its own format.
+            const S3tcPackKind kind = S3TCPackType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
+            refuseCutShort(dxtLevelSize(width, height, kind), kind == S3tcPackKind::Dxt3 ? PixelFormat::pf32 : PixelFormat::pf24);
+            return bytes;
+        }
+        refuseCutShort(shpirows::storedRowBytes(lowType, width, bytes) * std::size_t(height), format);
+        setPictureSize(width, height, format);
         return bytes;
     };
-    if (lowType < 0x2E) return set(PixelFormat::pf8, 1, true);
+    if (lowType < 0x2E) {  // palette only: the picture is its 256 x 256 swatch
+        setPictureSize(256, 256, PixelFormat::pf8);
+        PaletteExists = true;
+        return 1;
+    }
     switch (lowType) {
     case shpi::kPixel4Bit16Colors:
     case shpi::kPixel8BitEvenRows:
@@ -121,13 +145,14 @@ int TSHPIData::takePixelType(std::uint8_t lowType)
         S3TCPackType = lowType == shpi::kPixelDxt1 ? 1 : 3;
         IsPacked = true;
         return set(PixelFormat::pf16, 2, false);
-    case shpi::kPixelRawRows: setPictureSize(EntryHeader.width, EntryHeader.height, picture_.format()); return 1;
+    case shpi::kPixelRawRows:
+        refuseCutShort(shpirows::storedRowBytes(lowType, width, 1) * std::size_t(height), picture_.format());
+        setPictureSize(width, height, picture_.format());
+        return 1;
     case shpi::kPixelR5G6B5: return set(S3TCPackType != 0 ? PixelFormat::pf15 : PixelFormat::pf16, 2, false);
     case shpi::kPixel1Bit: return set(PixelFormat::pf1, 0, false);
     case shpi::kPixelBgra32: return set(PixelFormat::pf32, 4, false);
-    default:
-        setPictureSize(EntryHeader.width, EntryHeader.height, picture_.format());
-        throw EOstraBitFormatError();
+    default: throw EOstraBitFormatError();
     }
 }
 
@@ -166,7 +191,9 @@ void TSHPIData::ReadEntry(std::span<const std::uint8_t> image, int index)
         return;
     }
 
-    const int bytesPerPixel = takePixelType(lowType);
+    // What the data can give: an LZSS stream no more than the size it declares.
+    const bool lzss = IsPacked && S3TCPackType == 0;
+    const int bytesPerPixel = takePixelType(lowType, lzss ? lzssDeclaredSize(afterHeader) : afterHeader.size());
     BitsPerPixel = static_cast<std::uint8_t>(8 * bytesPerPixel);
     decodePixels(image, lowType);
     readPalette(image, bytesPerPixel);

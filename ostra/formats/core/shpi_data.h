@@ -44,8 +44,10 @@ public:
     bool LoadFromShpiFile(const std::filesystem::path& path, std::int64_t offset, std::int64_t size, int index);
     // Reads entry index (from 1) of an image. An index, directory record or block
     // header outside the image raises OstraFormatError; unknown pixel and palette
-    // types raise EOstraBitFormatError and EOstraPaletteError. Data that ends
-    // early gives a partial picture (the rest reads as zero).
+    // types raise EOstraBitFormatError and EOstraPaletteError, before any picture
+    // is made. Rows that end early give a partial picture (the rest reads as zero)
+    // while at least an eighth of them is present or the picture is small;
+    // otherwise OstraFormatError.
     void ReadEntry(std::span<const std::uint8_t> image, int index);
     // "SH": entry 1 of the bytes (the file header fields are not taken over);
     // "BM": a BMP file; anything else is ignored.
@@ -102,7 +104,8 @@ public:
 
 private:
     // Bytes per pixel of the decoded type (0 for 1-bit); throws EOstraBitFormatError.
-    int takePixelType(std::uint8_t lowType);
+    // dataBytes: the pixel data present after the entry's header.
+    int takePixelType(std::uint8_t lowType, std::size_t dataBytes);
     void decodePixels(std::span<const std::uint8_t> image, std::uint8_t lowType);
     void decodeDxt(std::span<const std::uint8_t> image);
     void decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowType);

@@ -13,21 +13,6 @@
 namespace ostra {
 namespace {
 
-// Stored bytes of one row of the type, as the reader takes them.
-std::size_t storedRowBytes(std::uint8_t lowType, int width, int bytesPerPixel)
-{
-    const std::size_t w = static_cast<std::size_t>(width);
-    switch (lowType) {
-    case shpi::kPixel4Bit16Colors:
-    case shpi::kPixel4Bit: return (w + 1) / 2;
-    case shpi::kPixel8BitEvenRows: return w + w % 2;
-    case shpi::kPixelRgb24: return 3 * w + (3 * w) % 2;
-    case shpi::kPixel1Bit: return (w + 7) / 8;
-    case shpi::kPixelRawRows: return w;
-    default: return w * static_cast<std::size_t>(bytesPerPixel);
-    }
-}
-
 // Row y of the stored data; a row that runs past the data is completed with zeros in scratch.
 const std::uint8_t* storedRow(std::span<const std::uint8_t> data, std::size_t rowBytes, int y, std::vector<std::uint8_t>& scratch)
 {
@@ -61,10 +46,7 @@ void TSHPIData::decodePixels(std::span<const std::uint8_t> image, std::uint8_t l
     }
     if (IsPacked) {
         if (lowType == shpi::kPixel4Bit16Colors || lowType == shpi::kPixel1Bit) return;  // left undecoded
-        // The stream's own header: 10 FB and the unpacked size, 24 bits big-endian.
-        const auto at = [&](std::size_t i) -> std::size_t { return i < data.size() ? data[i] : 0; };
-        const std::size_t declared = at(2) << 16 | at(3) << 8 | at(4);
-        Block unpacked(declared);
+        Block unpacked(lzssDeclaredSize(data));
         Ostra_LzssUnpack(data, unpacked);
         decodeRows(unpacked, lowType);
         return;
@@ -97,7 +79,7 @@ void TSHPIData::decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowT
 {
     const int width = picture_.width();
     const int bytesPerPixel = bytesPerPixelOf(picture_.format());
-    const std::size_t rowBytes = storedRowBytes(lowType, width, bytesPerPixel);
+    const std::size_t rowBytes = shpirows::storedRowBytes(lowType, width, bytesPerPixel);
     std::vector<std::uint8_t> scratch(rowBytes);
     const std::size_t pixelBytes = (static_cast<std::size_t>(width) * storageBits(picture_.format()) + 7) / 8;
     const std::size_t copyBytes = std::min(rowBytes, pixelBytes);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/image_limits.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/image_size.h"
@@ -29,30 +30,31 @@ PixelFormat formatOfDepth(int depth)
     }
 }
 
-// Run-length packets into `pixels`; packets run across rows. Stops when the
-// picture is full or the input ends.
-void decodeRunLength(std::span<const std::uint8_t> in, std::span<std::uint8_t> pixels, std::size_t bytesPerPixel)
+// Walks the run-length packets (they run across rows) until `total` bytes of pixels
+// are given or the input ends: put(source, pixels, repeated) for each packet, clipped
+// to what is left. Returns the pixel bytes given.
+template <class Put>
+std::size_t walkRunLength(std::span<const std::uint8_t> in, std::size_t total, std::size_t bytesPerPixel, Put&& put)
 {
     std::size_t at = 0;
     std::size_t out = 0;
-    while (out < pixels.size() && at < in.size()) {
+    while (out < total && at < in.size()) {
         const std::uint8_t packet = in[at++];
-        const std::size_t count = std::size_t(packet & 127) + 1;
-        const std::size_t room = (pixels.size() - out) / bytesPerPixel;
+        const std::size_t count = std::min(std::size_t(packet & 127) + 1, (total - out) / bytesPerPixel);
         if (packet < 128) {
-            const std::size_t bytes = std::min(count, room) * bytesPerPixel;
-            const std::size_t copied = std::min(bytes, in.size() - at);
-            std::memcpy(pixels.data() + out, in.data() + at, copied);
-            at += copied;
-            out += copied;
-            if (copied < bytes) return;
+            const std::size_t pixels = std::min(count, (in.size() - at) / bytesPerPixel);
+            put(in.data() + at, pixels, false);
+            at += pixels * bytesPerPixel;
+            out += pixels * bytesPerPixel;
+            if (pixels < count) break;
         } else {
-            if (in.size() - at < bytesPerPixel) return;
-            for (std::size_t i = 0; i < std::min(count, room); ++i, out += bytesPerPixel)
-                std::memcpy(pixels.data() + out, in.data() + at, bytesPerPixel);
+            if (in.size() - at < bytesPerPixel) break;
+            put(in.data() + at, count, true);
             at += bytesPerPixel;
+            out += count * bytesPerPixel;
         }
     }
+    return out;
 }
 
 }  // namespace
@@ -76,12 +78,21 @@ void TTGAImage::LoadFromStream(std::span<const std::uint8_t> file)
     if ((mapType >= 2 && mapType <= 20) || (imageType >= 3 && imageType <= 8) || (imageType >= 11 && imageType <= 20))
         refuse();
     const PixelFormat format = formatOfDepth(depth);
-    checkedImageSize(width, height, depth);
+    const std::size_t pictureBytes = checkedImageSize(width, height, depth);
     const std::size_t bytesPerPixel = static_cast<std::size_t>((depth + 4) / 8);
-
-    Bitmap picture(width, height, format);
     const std::size_t mapStart = kHeaderSize + idLength;
     const std::size_t mapBytes = mapType != 0 ? std::size_t(mapLength) * mapEntryBits / 8 : 0;
+
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+    const std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(height);
+    const std::size_t dataStart = mapStart + mapBytes;
+    const auto data = dataStart < file.size() ? file.subspan(dataStart) : std::span<const std::uint8_t>();
+    const bool runLength = imageType == 9 || imageType == 10;
+    const std::size_t present = runLength ? walkRunLength(data, pixelBytes, bytesPerPixel, [](auto...) {})
+                                          : std::min(data.size(), pixelBytes);
+    if (!common::keepsCutShortPicture(present, pixelBytes, pictureBytes)) refuse();
+
+    Bitmap picture(width, height, format);
     if (format == PixelFormat::pf8) {
         ColorTable table(256);
         if (mapType == 1) {
@@ -96,19 +107,24 @@ void TTGAImage::LoadFromStream(std::span<const std::uint8_t> file)
         picture.setColorTable(std::move(table));
     }
 
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height), 0);
-    const std::size_t dataStart = mapStart + mapBytes;
-    const auto data = dataStart < file.size() ? file.subspan(dataStart) : std::span<const std::uint8_t>();
-    if (imageType == 9 || imageType == 10)
-        decodeRunLength(data, pixels, bytesPerPixel);
-    else if (!data.empty() && !pixels.empty())  // an empty picture has no buffer to copy into
-        std::memcpy(pixels.data(), data.data(), std::min(pixels.size(), data.size()));
-
+    // Rows go straight into the picture; the file's row i is picture row y.
     const bool topDown = (descriptor & 0x20) != 0;
-    for (int i = 0; i < height && rowBytes > 0; ++i) {
-        const int y = topDown ? i : height - 1 - i;
-        std::memcpy(picture.scanLine(y), pixels.data() + static_cast<std::size_t>(i) * rowBytes, rowBytes);
+    const auto target = [&](std::size_t offset) {
+        const int i = static_cast<int>(offset / rowBytes);
+        return picture.scanLine(topDown ? i : height - 1 - i) + offset % rowBytes;
+    };
+    if (runLength) {
+        std::size_t out = 0;
+        walkRunLength(data, pixelBytes, bytesPerPixel, [&](const std::uint8_t* source, std::size_t count, bool repeated) {
+            for (std::size_t k = 0; k < count; ++k, out += bytesPerPixel)
+                std::memcpy(target(out), repeated ? source : source + k * bytesPerPixel, bytesPerPixel);
+        });
+    } else {
+        for (std::size_t done = 0; done < present;) {
+            const std::size_t chunk = std::min(rowBytes - done % rowBytes, present - done);
+            std::memcpy(target(done), data.data() + done, chunk);
+            done += chunk;
+        }
     }
     if (depth == 32 && Transparent) {
         for (int y = 0; y < height; ++y) {

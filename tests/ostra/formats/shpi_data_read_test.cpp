@@ -179,7 +179,7 @@ TEST_F(ShpiReadTest, EmbeddedBitmapAndPaletteOnlyEntries)
 
     EXPECT_THROW(read(shpitest::image({{"x", withData({0x55, 0, 4, 4}, Bytes(16))}})), EOstraBitFormatError);
     EXPECT_EQ(data_->DIBType, 0x55);
-    EXPECT_EQ(data_->picture().width(), 4);
+    EXPECT_EQ(data_->picture().width(), 100);  // refused before any picture of the entry's size is made
     EXPECT_THROW(read(shpitest::image({{"x", shpitest::concat({withData({0x7B, 32, 4, 4}, Bytes(16, 3)), withData({0x25, 0, 1, 1}, Bytes(3))})}})),
                  EOstraPaletteError);
     EXPECT_EQ(data_->picture().scanLine(3)[3], 3);  // the pixels came first

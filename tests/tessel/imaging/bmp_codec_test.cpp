@@ -146,6 +146,59 @@ TEST(BmpReader, RefusalsAndFallbacks)
     EXPECT_FALSE(cBMPparser::LoadStream(png, s, 0, png.size()));
 }
 
+// Files cut to a third of their pixel data: the rows present read as in the whole
+// file, the missing ones as palette index 0 (indexed) or zero, the same on every
+// road and every load.
+TEST(BmpReader, CutShortFilesGiveTheirRowsAndZeroedMissingRows)
+{
+    constexpr int w = 5;
+    constexpr int h = 6;
+    const std::vector<Bgra> colours = {{255, 255, 255, 255}, {0, 0, 255, 255}, {0, 255, 0, 255},
+                                       {255, 0, 0, 255},     {0, 255, 255, 255}, {255, 255, 0, 255}};
+    const Bgra indexZero = {30, 200, 10, 255};
+    const auto colourAt = [&](int x, int fileRow) { return colours[std::size_t((x + fileRow) % 6)]; };
+    for (int bits : {8, 16, 24, 32}) {
+        SCOPED_TRACE(bits);
+        std::vector<Bgra> palette;
+        if (bits == 8) {
+            palette.push_back(indexZero);
+            palette.insert(palette.end(), colours.begin(), colours.end());
+        }
+        common::ByteWriter rows;
+        for (int r = 0; r < h; ++r) {
+            for (int x = 0; x < w; ++x) {
+                const Bgra c = colourAt(x, r);
+                if (bits == 8) rows.u8(static_cast<std::uint8_t>(1 + (x + r) % 6));
+                if (bits == 16) rows.u16le(static_cast<std::uint16_t>((c[2] >> 3) << 10 | (c[1] >> 3) << 5 | c[0] >> 3));
+                if (bits >= 24) rows.append(std::span(c.data(), 3));
+                if (bits == 32) rows.u8(0);
+            }
+            rows.zeros((4 - (w * bits / 8) % 4) % 4);
+        }
+        const Bytes whole = bmpRows(w, h, bits, 0, palette, rows.bytes());
+        const Bytes cut(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(rows.size() * 2 / 3));
+
+        c32bppDIB full;
+        ASSERT_TRUE(cBMPparser::LoadStream(whole, full, 0, whole.size()));
+        const auto expectPicture = [&](const c32bppDIB& s) {
+            ASSERT_EQ(s.Width(), w);
+            ASSERT_EQ(s.Height(), h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool present = h - 1 - y < h / 3;
+                    const Bgra missing = bits == 8 ? indexZero : Bgra{0, 0, 0, 255};
+                    EXPECT_EQ(pixelAt(s, x, y), present ? pixelAt(full, x, y) : missing) << x << "," << y;
+                }
+        };
+        c32bppDIB parsed;
+        ASSERT_TRUE(cBMPparser::LoadStream(cut, parsed, 0, cut.size()));
+        expectPicture(parsed);
+        c32bppDIB loaded;
+        ASSERT_TRUE(loaded.LoadPicture_Stream(cut, 0, 0, 0, 0, false, 32));
+        expectPicture(loaded);
+    }
+}
+
 TEST(BmpReader, PlatformLoaderTakesOtherDepthsAndJpeg)
 {
     const std::vector<Bgra> palette = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}};

@@ -1,0 +1,265 @@
+// One reader call per iteration on files of a few hundred bytes whose headers
+// promise pictures near the size cap (the readers' fuzz reproducers, plus a PNG
+// whose IDAT does not inflate and a GIF with a 32768 x 32768 screen), and on valid
+// 8192 x 8192 pictures, which must still load. Hostile cases should take well under
+// 0.2 s (GIF 0.5 s); the `loaded` counter is 1 when the reader gave a picture.
+
+#include "hostile_inputs_bench.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/byte_writer.h"
+#include "ostra/formats/core/bmp.h"
+#include "ostra/formats/core/dds.h"
+#include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/gif.h"
+#include "ostra/formats/core/jpeg.h"
+#include "ostra/formats/core/message_sink.h"
+#include "ostra/formats/core/pcx.h"
+#include "ostra/formats/core/png.h"
+#include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/core/tga.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class QuietSink : public ostra::MessageSink {
+public:
+    void show(const std::string&, ostra::MessageKind) override {}
+};
+
+Bytes corpusFile(const char* relative)
+{
+    std::ifstream in(std::filesystem::path(GT_CORPUS_DIR) / relative, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A reader call: true when it gave a picture.
+using Reader = std::function<bool(const Bytes&)>;
+
+bool jpeg(const Bytes& b) { return ostra::readJpeg(b).bitmap.width() > 0; }
+bool gif(const Bytes& b) { return ostra::readGif(b).bitmap.width() > 0; }
+bool bmp(const Bytes& b) { return ostra::loadBmp(b).width() > 0; }
+bool tga(const Bytes& b)
+{
+    ostra::TTGAImage image;
+    image.LoadFromStream(b);
+    return image.bitmap().width() > 0;
+}
+bool png(const Bytes& b)
+{
+    QuietSink sink;
+    ostra::TPngImage image;
+    return image.LoadFromPngStream(b, sink);
+}
+bool fsh(const Bytes& b)
+{
+    QuietSink sink;
+    ostra::TSHPIData entry(sink);
+    entry.LoadFromStream(b);
+    return true;  // a refusal throws
+}
+bool pcx(const Bytes& b)
+{
+    QuietSink sink;
+    ostra::TPCXBitmap image;
+    return image.LoadFromStream(b, sink);
+}
+bool dds(const Bytes& b)
+{
+    QuietSink sink;
+    ostra::TDDSData data(sink);
+    const int before = data.picture().width();
+    data.LoadFromStream(b);
+    return data.picture().width() != before;
+}
+
+void runReader(benchmark::State& state, const Bytes& file, const Reader& read, bool mustLoad)
+{
+    if (file.empty()) {
+        state.SkipWithError("input missing");
+        return;
+    }
+    bool loaded = false;
+    for (auto _ : state) {
+        try {
+            loaded = read(file);
+        } catch (const ostra::OstraError&) {
+            loaded = false;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["loaded"] = loaded ? 1 : 0;
+    if (mustLoad && !loaded) state.SkipWithError("the valid picture did not load");
+    state.counters["file"] = static_cast<double>(file.size());
+}
+
+void pngChunk(common::ByteWriter& out, const char* type, const Bytes& data)
+{
+    out.u32be(static_cast<std::uint32_t>(data.size()));
+    Bytes typed(type, type + 4);
+    typed.insert(typed.end(), data.begin(), data.end());
+    out.append(typed);
+    out.u32be(static_cast<std::uint32_t>(::crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// 1,560 bytes: a 31264 x 6400 RGB header and an IDAT of a zlib header and bytes that do not inflate.
+Bytes pngIdatNotInflating()
+{
+    common::ByteWriter out;
+    out.append(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    common::ByteWriter header;
+    header.u32be(31264);
+    header.u32be(6400);
+    header.append(Bytes{8, 2, 0, 0, 0});
+    pngChunk(out, "IHDR", header.bytes());
+    Bytes idat = {0x78, 0x9C};
+    idat.resize(1503, 0xFF);
+    pngChunk(out, "IDAT", idat);
+    pngChunk(out, "IEND", {});
+    return out.bytes();
+}
+
+// 800 bytes: a 32768 x 32768 logical screen and an 8 x 8 frame.
+Bytes gifLargeScreenSmallFrame()
+{
+    common::ByteWriter out;
+    out.append(Bytes{'G', 'I', 'F', '8', '9', 'a'});
+    out.u16le(32768);
+    out.u16le(32768);
+    out.append(Bytes{0x80, 0, 0, 0, 0, 0, 255, 255, 255, ','});
+    out.u16le(0);
+    out.u16le(0);
+    out.u16le(8);
+    out.u16le(8);
+    out.append(Bytes{0, 2});
+    Bytes data = {0x44, 0x01};
+    data.resize(765, 0);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        out.u8(static_cast<std::uint8_t>(n));
+        out.append(std::span(data.data() + at, n));
+    }
+    out.append(Bytes{0, ';'});
+    return out.bytes();
+}
+
+// Valid pictures: a smooth 8192 x 8192 gradient in the format's own depth.
+constexpr int kSide = 8192;
+
+ostra::Bitmap gradient(ostra::PixelFormat format)
+{
+    ostra::Bitmap picture(kSide, kSide, format);
+    const int bytes = format == ostra::PixelFormat::pf24 ? 3 : 1;
+    for (int y = 0; y < kSide; ++y) {
+        std::uint8_t* row = picture.scanLine(y);
+        for (int x = 0; x < kSide; ++x)
+            for (int c = 0; c < bytes; ++c) row[bytes * x + c] = static_cast<std::uint8_t>((x >> 5) + (y >> 5) * (c + 1));
+    }
+    if (format == ostra::PixelFormat::pf8) {
+        ostra::ColorTable table(256);
+        for (int i = 0; i < 256; ++i) table[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i), std::uint8_t(i), 0};
+        picture.setColorTable(std::move(table));
+    }
+    return picture;
+}
+
+Bytes validTga()
+{
+    const ostra::Bitmap picture = gradient(ostra::PixelFormat::pf24);
+    common::ByteWriter out;
+    out.append(Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    out.u16le(kSide);
+    out.u16le(kSide);
+    out.append(Bytes{24, 0x20});
+    for (int y = 0; y < kSide; ++y) out.append(std::span(picture.scanLine(y), std::size_t(3) * kSide));
+    return out.bytes();
+}
+
+Bytes validPng()
+{
+    QuietSink sink;
+    ostra::TPNG encoder(sink);
+    encoder.Filter = ostra::ftSub;
+    encoder.CompressionLevel = 1;
+    encoder.EncodeGraphic(gradient(ostra::PixelFormat::pf24));
+    return encoder.data();
+}
+
+// One unpacked 8-bit entry (type 0x7B) without a palette.
+Bytes validFsh()
+{
+    const ostra::Bitmap picture = gradient(ostra::PixelFormat::pf8);
+    common::ByteWriter out;
+    out.append(Bytes{'S', 'H', 'P', 'I'});
+    out.u32le(0);
+    out.u32le(1);
+    out.append(Bytes{'G', 'I', 'M', 'X', 'b', 'i', 'g', 0});
+    out.u32le(24);
+    out.append(Bytes{0x7B, 0, 0, 0});
+    out.u16le(kSide);
+    out.u16le(kSide);
+    out.zeros(8);
+    for (int y = 0; y < kSide; ++y) out.append(std::span(picture.scanLine(y), std::size_t(kSide)));
+    out.patchU32le(4, static_cast<std::uint32_t>(out.size()));
+    return out.bytes();
+}
+
+void registerCase(const std::string& name, std::function<Bytes()> make, Reader read, bool mustLoad = false)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [make = std::move(make), read = std::move(read), mustLoad](benchmark::State& s) {
+        const Bytes file = make();
+        runReader(s, file, read, mustLoad);
+    })->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+void registerHostileInputBenchmarks()
+{
+    struct CorpusCase {
+        const char* name;
+        const char* file;
+        Reader read;
+    };
+    const CorpusCase corpus[] = {
+        {"JpegProgressive17152x17142", "ostra_jpeg/progressive_17152x17142_no_scan_data.jpg", jpeg},
+        {"TgaHeaderOnly32768x10922", "ostra_tga/header_only_32768x10922_24bit.tga", tga},
+        {"TgaOneRun32768x8192", "ostra_tga/run_length_32768x8192_one_packet.tga", tga},
+        {"FshPaletteOnly32767x32767", "ostra_fsh/palette_only_entry_32767x32767.fsh", fsh},
+        {"FshUnknownType32767x32767", "ostra_fsh/unknown_type_entry_32767x32767.fsh", fsh},
+        {"FshRawCutShort32767x32767", "ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", fsh},
+        {"FshDxt1NoBlocks16384x16384", "ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", fsh},
+        {"FshLzss16Bytes32767x32767", "ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", fsh},
+        {"BmpRunLength32512x5121", "ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp", bmp},
+        {"Pcx32768x32768", "ostra_pcx/header_32768x32768_8bit_one_run.pcx", pcx},
+        {"DdsDxt1HeaderOnly32768x8192", "ostra_dds/dxt1_32768x8192_header_only.dds", dds},
+        {"DdsDxt5HeaderOnly32768x8192", "ostra_dds/dxt5_32768x8192_header_only.dds", dds},
+    };
+    for (const CorpusCase& c : corpus) {
+        const std::string file = c.file;
+        registerCase(std::string("HostileInput/") + c.name, [file] { return corpusFile(file.c_str()); }, c.read);
+    }
+    registerCase("HostileInput/PngIdatNotInflating31264x6400", pngIdatNotInflating, png);
+    registerCase("HostileInput/GifScreen32768x32768", gifLargeScreenSmallFrame, gif);
+
+    registerCase("ValidLoad8192/Jpeg", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, false); }, jpeg,
+                 true);
+    registerCase("ValidLoad8192/JpegProgressive", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, true); },
+                 jpeg, true);
+    registerCase("ValidLoad8192/Png", validPng, png, true);
+    registerCase("ValidLoad8192/Tga", validTga, tga, true);
+    registerCase("ValidLoad8192/Gif", [] { return ostra::writeGif(gradient(ostra::PixelFormat::pf8)); }, gif, true);
+    registerCase("ValidLoad8192/FshEntry", validFsh, fsh, true);
+}

@@ -1,0 +1,232 @@
+// Files of a few hundred bytes whose headers promise pictures near the size cap:
+// each reader refuses them without holding more than a few MB, decoder libraries
+// included. The files are the readers' fuzz reproducers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ostra/formats/core/bmp.h"
+#include "ostra/formats/core/dds.h"
+#include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/jpeg.h"
+#include "ostra/formats/core/pcx.h"
+#include "ostra/formats/core/shpi_data.h"
+#include "ostra/formats/core/tga.h"
+#include "recording_sink.h"
+#include "support/peak_allocation.h"
+
+using namespace ostra;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kHeldLimit = std::size_t(64) << 20;
+
+Bytes corpusFile(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(GT_CORPUS_DIR) / relative, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs one reader; true when it gave a picture. A refusal may throw.
+using Reader = std::function<bool(const Bytes&)>;
+
+bool readTga(const Bytes& b)
+{
+    TTGAImage tga;
+    tga.LoadFromStream(b);
+    return tga.bitmap().width() > 0;
+}
+bool readFsh(const Bytes& b)
+{
+    ostratest::RecordingSink sink;
+    TSHPIData entry(sink);
+    const int before = entry.picture().width();
+    entry.LoadFromStream(b);
+    return entry.picture().width() != before;
+}
+bool readPcx(const Bytes& b)
+{
+    ostratest::RecordingSink sink;
+    TPCXBitmap pcx;
+    return pcx.LoadFromStream(b, sink);
+}
+bool readDds(const Bytes& b)
+{
+    ostratest::RecordingSink sink;
+    TDDSData dds(sink);
+    const int before = dds.picture().width();
+    dds.LoadFromStream(b);
+    return dds.picture().width() != before;
+}
+
+struct HostileCase {
+    const char* file;
+    Reader read;
+    bool refused = true;  // else it loads what the file really holds
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+
+class HostileSize : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
+{
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const Bytes file = corpusFile(GetParam().file);
+    ASSERT_FALSE(file.empty()) << GetParam().file;
+    bool loaded = false;
+    std::size_t held = 0;
+    {
+        testsupport::PeakAllocation peak;
+        try {
+            loaded = GetParam().read(file);
+        } catch (const OstraError&) {
+        }
+        held = peak.bytes();
+    }
+    EXPECT_NE(loaded, GetParam().refused);
+    EXPECT_LT(held, kHeldLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, HostileSize,
+    ::testing::Values(HostileCase{"ostra_jpeg/progressive_17152x17142_no_scan_data.jpg",
+                                  [](const Bytes& b) { return readJpeg(b).bitmap.width() > 0; }},
+                      HostileCase{"ostra_tga/header_only_32768x10922_24bit.tga", readTga},
+                      HostileCase{"ostra_tga/run_length_32768x8192_one_packet.tga", readTga},
+                      HostileCase{"ostra_fsh/palette_only_entry_32767x32767.fsh", readFsh, false},
+                      HostileCase{"ostra_fsh/unknown_type_entry_32767x32767.fsh", readFsh},
+                      HostileCase{"ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", readFsh},
+                      HostileCase{"ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", readFsh},
+                      HostileCase{"ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", readFsh},
+                      HostileCase{"ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp",
+                                  [](const Bytes& b) { return loadBmp(b).width() > 0; }},
+                      HostileCase{"ostra_pcx/header_32768x32768_8bit_one_run.pcx", readPcx},
+                      HostileCase{"ostra_dds/dxt1_32768x8192_header_only.dds", readDds},
+                      HostileCase{"ostra_dds/dxt5_32768x8192_header_only.dds", readDds}));
+
+// Valid pictures well above the floor still load whole; a progressive JPEG's
+// coefficient buffers fit beside its picture within the cap.
+TEST(ValidLargePicture, LoadsWhole)
+{
+    constexpr int side = 8192;
+    Bitmap picture(side, side, PixelFormat::pf24);
+    for (int y = 0; y < side; ++y) std::fill_n(picture.scanLine(y), 3 * side, static_cast<std::uint8_t>(y));
+    for (bool progressive : {false, true}) {
+        const JpegPicture read = readJpeg(writeJpeg(picture, 90, progressive));
+        ASSERT_EQ(read.bitmap.width(), side) << progressive;
+        EXPECT_NEAR(read.bitmap.scanLine(side - 1)[3 * (side - 1)], (side - 1) & 0xFF, 2) << progressive;
+    }
+
+    Bytes tga(18, 0);
+    tga[2] = 2;
+    tga[12] = tga[14] = 0;
+    tga[13] = tga[15] = side >> 8;
+    tga[16] = 24;
+    tga[17] = 0x20;  // top-down
+    for (int y = 0; y < side; ++y) tga.insert(tga.end(), picture.scanLine(y), picture.scanLine(y) + 3 * side);
+    TTGAImage image;
+    image.LoadFromStream(tga);
+    ASSERT_EQ(image.bitmap().height(), side);
+    EXPECT_EQ(image.bitmap().scanLine(side - 1)[0], (side - 1) & 0xFF);
+
+    Bytes fsh = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'b', 'i', 'g', 0, 24, 0, 0, 0,
+                 0x7B, 0, 0, 0, 0, side >> 8, 0, side >> 8, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int y = 0; y < side; ++y) fsh.insert(fsh.end(), side, static_cast<std::uint8_t>(y));
+    ostratest::RecordingSink sink;
+    TSHPIData entry(sink);
+    entry.LoadFromStream(fsh);
+    ASSERT_EQ(entry.picture().height(), side);
+    EXPECT_EQ(entry.picture().scanLine(side - 1)[side - 1], (side - 1) & 0xFF);
+}
+
+// Cut-short files above the small-picture floor: kept from one eighth of their
+// data on, refused below it.
+struct ShareCase {
+    const char* name;
+    std::function<Bytes(std::size_t present)> file;
+    std::size_t needed;  // bytes the picture's data takes
+    std::size_t step;    // the smallest amount of data that counts
+    Reader read;
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
+
+void put16(Bytes& b, std::size_t at, unsigned v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+Bytes tga8(bool runLength, std::size_t present)
+{
+    Bytes b(18, 0);
+    b[2] = runLength ? 9 : 1;  // 8-bit, grey ramp without a colour map
+    put16(b, 12, 2048);
+    put16(b, 14, 4096);
+    b[16] = 8;
+    if (!runLength) {
+        b.resize(18 + present, 0x33);
+    } else {
+        for (std::size_t n = 0; n < present; n += 128) b.insert(b.end(), {0xFF, 0x33});
+    }
+    return b;
+}
+
+Bytes fsh8(std::size_t present)
+{
+    Bytes b = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'r', 'a', 'w', 0, 24, 0, 0, 0};
+    const Bytes header = {0x7B, 0, 0, 0, 0, 8, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0};  // 2048 x 4096
+    b.insert(b.end(), header.begin(), header.end());
+    b.resize(b.size() + present, 0x33);
+    return b;
+}
+
+Bytes ddsDxt1(std::size_t present)
+{
+    Bytes b(128, 0);
+    const char* magic = "DDS |";
+    std::copy(magic, magic + 4, b.begin());
+    b[4] = 124;
+    put16(b, 12, 2048);
+    put16(b, 16, 2048);
+    b[76] = 32;
+    const char* code = "DXT1";
+    std::copy(code, code + 4, b.begin() + 84);
+    b.resize(128 + present, 0x33);
+    return b;
+}
+
+class CutShortShare : public ::testing::TestWithParam<ShareCase> {};
+
+TEST_P(CutShortShare, KeepsThePartialPictureFromAnEighthOfItsData)
+{
+    const ShareCase& c = GetParam();
+    const std::size_t share = c.needed / 8;
+    EXPECT_TRUE(c.read(c.file(share))) << c.name;
+    bool loaded = false;
+    try {
+        loaded = c.read(c.file(share - c.step));
+    } catch (const OstraError&) {
+    }
+    EXPECT_FALSE(loaded) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, CutShortShare,
+    ::testing::Values(
+        ShareCase{"raw TGA", [](std::size_t n) { return tga8(false, n); }, std::size_t(8) << 20, 1, readTga},
+        ShareCase{"run-length TGA", [](std::size_t n) { return tga8(true, n); }, std::size_t(8) << 20, 128, readTga},
+        ShareCase{"raw FSH entry", fsh8, std::size_t(8) << 20, 1, readFsh},
+        ShareCase{"DXT1 DDS", ddsDxt1, std::size_t(2) << 20, 8, readDds}));
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Files of a few hundred bytes whose headers promise pictures near the size cap:
+// the decoders and the surface's load sequence refuse them without holding more
+// than a few MB, decoder libraries included. The files are the fuzz reproducers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include "support/peak_allocation.h"
+#include "tessel/imaging/bmp_parser.h"
+#include "tessel/imaging/c32bppdib.h"
+#include "tessel/imaging/gif_parser.h"
+#include "tessel/imaging/jpeg_decoder.h"
+
+using namespace tessel::imaging;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t kHeldLimit = std::size_t(64) << 20;
+
+Bytes corpusFile(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(GT_CORPUS_DIR) / relative, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+struct HostileCase {
+    const char* file;
+    std::function<bool(const Bytes&)> read;  // true when a picture resulted
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+
+bool loadSequence(const Bytes& b)
+{
+    c32bppDIB surface;
+    return surface.LoadPicture_Stream(b, 0, 0, 0, 0, false, 32);
+}
+
+class HostileSize : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
+{
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const Bytes file = corpusFile(GetParam().file);
+    ASSERT_FALSE(file.empty()) << GetParam().file;
+    bool loaded = true;
+    std::size_t held = 0;
+    {
+        testsupport::PeakAllocation peak;
+        loaded = GetParam().read(file);
+        held = peak.bytes();
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_LT(held, kHeldLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readers, HostileSize,
+    ::testing::Values(
+        HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg",
+                    [](const Bytes& b) { return !decodeJpeg(b).isNull(); }},
+        HostileCase{"tessel_bmp/raw_24bit_32512x5121_cut_short.bmp",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        return cBMPparser::LoadStream(b, surface, 0, b.size());
+                    }},
+        HostileCase{"tessel_gif/screen_and_frame_11401x11308_little_data.gif",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        return cGIFparser::LoadStream(b, surface, 0, b.size()) == ReadResult::Loaded;
+                    }},
+        HostileCase{"tessel_load/progressive_9984x20484_no_scan_data.jpg", loadSequence},
+        HostileCase{"tessel_load/raw_24bit_32512x5121_cut_short.bmp", loadSequence},
+        HostileCase{"tessel_load/screen_and_frame_11401x11308_little_data.gif", loadSequence}));
+
+// A valid progressive JPEG well above the floor still loads: its coefficient buffers
+// fit beside the picture within the cap.
+TEST(ValidLargePicture, ProgressiveJpegLoads)
+{
+    constexpr int side = 8192;
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), side, qRgb(y & 0xFF, 40, 200));
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(image));
+    const Bytes jpeg(encoded.begin(), encoded.end());
+
+    const QImage decoded = decodeJpeg(jpeg);
+    ASSERT_EQ(decoded.size(), QSize(side, side));
+    EXPECT_NEAR(qRed(decoded.pixel(side - 1, side - 1)), (side - 1) & 0xFF, 3);
+    c32bppDIB surface;
+    ASSERT_TRUE(surface.LoadPicture_Stream(jpeg, 0, 0, 0, 0, false, 32));
+    EXPECT_EQ(surface.Height(), side);
+}
+
+}  // namespace
