@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 class QTimer;
 
@@ -45,8 +46,15 @@ private:
     void uninstallBoxToggled(int n, bool checked);
     void switchFiles(int n);
     void importFiles(int n);
-    bool copyAndRunTool(int n, const QStringList& sources);
-    bool drawAndSave(int n, const QStringList& sources);
+    // The steps of slots 1, 2 and 4-12. nullopt when done; else the message naming the
+    // failed step, empty when the step has told the user already (a tool that did not start).
+    using StepFailure = std::optional<QString>;
+    StepFailure copyAndRunTool(int n, const QStringList& sources);
+    StepFailure drawAndSave(int n, const QStringList& sources);
+    // A switch that cannot complete: shows the message, and a set box goes back to the
+    // game's own names in the scene file and clears, so it never claims a set that is
+    // not in the game.
+    void switchFailed(int n, const QString& message);
 
     // The chosen set, or "" after the "select" box when none is chosen.
     QString chosenItem(int n);

@@ -112,7 +112,7 @@ private slots:
     void boxesActOnlyWhenArmed();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
     void enableBoxWithoutItemPatchesAndStaysSet();
-    void failedPictureLoadStopsBeforeTheBuilder();
+    void failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch();
     void popupArchivesAreCopiedAndDeleted();
     void importsAndUninstall();
     void refusedImports_data();
@@ -267,7 +267,7 @@ void SlotSwitchesTest::enableBoxWithoutItemPatchesAndStaysSet()
     QVERIFY(f.h.launcher.starts.empty());
 }
 
-void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilder()
+void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch()
 {
     Fixture f;
     Form1& form = f.start();
@@ -284,7 +284,10 @@ void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilder()
     QCOMPARE(readFile(f.pf + "/conv.bmp"), bitmap);
     PictureBox* box = form.previewBoxes(7).front();
     QCOMPARE(box->canvas(), PictureBox(box->size()).canvas());
-    QVERIFY(f.h.prompter.calls().empty());
+    // The scene named the gloves that were never built: the switch is undone and told.
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Reading Broken Gloves.png failed ! Please try again !"});
+    QVERIFY(!form.Check(7)->isChecked());
+    QCOMPARE(f.sceneAt(125468, 12), QByteArray("t234__%d.fsh"));
 }
 
 void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
