@@ -24,7 +24,7 @@
 
 namespace tessel {
 
-void SlotSwitches::switchFiles(int n)
+void SlotSwitches::switchFiles(int n, bool afterScenePatch)
 {
     const QString item = chosenItem(n);
     if (item.isEmpty()) return;
@@ -35,14 +35,15 @@ void SlotSwitches::switchFiles(int n)
         form_.Check(n)->setChecked(false);
         return;
     }
-    const StepFailure failure = slotSwitch(n).steps == SwitchSteps::DrawAndSave ? drawAndSave(n, sources)
-                                                                                : copyAndRunTool(n, sources);
-    if (failure) return switchFailed(n, *failure);
+    const StepFailure failure = slotSwitch(n).steps == SwitchSteps::DrawAndSave
+                                    ? drawAndSave(n, sources)
+                                    : copyAndRunTool(n, sources, afterScenePatch);
+    if (failure) return switchFailed(n, *failure, afterScenePatch);
     form_.setStatus(texts::statusSwitching);
     TSS_->start();
 }
 
-SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList& sources)
+SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList& sources, bool afterScenePatch)
 {
     const SlotSwitch& slot = slotSwitch(n);
     const platform::GamePaths& paths = form_.gamePaths();
@@ -69,9 +70,10 @@ SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList&
         if (!runTool(launcher, prompter,
                      ddsConverterCommand(paths, QString::fromLatin1(values.png), QString::fromLatin1(values.option))))
             return toldAlready;
-        // The scene names the output already: a splice that writes nothing undoes the switch.
-        form_.spliceWaiter().submit(std::move(job), [self = QPointer<SlotSwitches>(this), n](bool written) {
-            if (self && !written) self->switchFailed(n, texts::textureConversionFailed);
+        // The scene may name the output already: a splice that writes nothing fails the switch.
+        const QPointer<SlotSwitches> self(this);
+        form_.spliceWaiter().submit(std::move(job), [self, n, afterScenePatch](bool written) {
+            if (self && !written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
         });
         return std::nullopt;
     }

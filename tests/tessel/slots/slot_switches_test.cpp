@@ -277,15 +277,22 @@ void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch(
     f.setBox(7, true);
     const QByteArray bitmap = readFile(f.pf + "/conv.bmp");
     QVERIFY(!bitmap.isEmpty());
-    f.setBox(7, false);
+    const QString failed = QStringLiteral("Reading Broken Gloves.png failed ! Please try again !");
     f.choose(7, "Broken Gloves");
+    // By its button: told, and the gloves switched in before stay named and ticked.
+    form.FBU_Click(37);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{failed});
+    QVERIFY(form.Check(7)->isChecked());
+    QCOMPARE(f.sceneAt(125468, 12), QByteArray("x234__%d.fsh"));
+
+    f.setBox(7, false);
     f.setBox(7, true);
     QCOMPARE(f.programs(), QStringList{"fsh.exe"});
     QCOMPARE(readFile(f.pf + "/conv.bmp"), bitmap);
     PictureBox* box = form.previewBoxes(7).front();
     QCOMPARE(box->canvas(), PictureBox(box->size()).canvas());
-    // The scene named the gloves that were never built: the switch is undone and told.
-    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Reading Broken Gloves.png failed ! Please try again !"});
+    // By its box: the scene named gloves that were never built, so the switch is undone.
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList(2, failed));
     QVERIFY(!form.Check(7)->isChecked());
     QCOMPARE(f.sceneAt(125468, 12), QByteArray("t234__%d.fsh"));
 }
