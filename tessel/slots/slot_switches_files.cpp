@@ -101,10 +101,10 @@ SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& so
         if (!surface->SaveToFile_Bitmap(bitmap.toStdU16String(), false, 255, true))
             return texts::switchStepFailed(QStringLiteral("Writing ") + QString::fromLatin1(slot.targets[i]));
     }
-    if (!runTool(form_.launcher(), form_.prompter(),
-                 fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate))))
-        return QString();
-    return std::nullopt;
+    const bool started = runTool(form_.launcher(), form_.prompter(),
+                                 fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate)));
+    // A builder that did not start has told so already.
+    return started ? StepFailure() : StepFailure(QString());
 }
 
 void SlotSwitches::SW3()
