@@ -401,7 +401,8 @@ bool CreateDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == F_T1() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (text.size() == 1 && isRefusedNameCharacter(text.front())) {
+        const qsizetype position = F_T1()->hasSelectedText() ? F_T1()->selectionStart() : F_T1()->cursorPosition();
+        if (text.size() == 1 && isRefusedTypedCharacter(text.front(), position)) {
             if (F_T1()->hasSelectedText()) F_T1()->del();
             services().prompter().error(texts::refusedNameCharacter);
             return true;

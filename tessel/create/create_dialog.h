@@ -133,6 +133,8 @@ private:
     void copyIntoSet(const QString& source, const QString& target, SaveReport& report);
     void deleteSetFiles(const QString& name);
     void convertTexture(const QString& name, SaveReport& report);
+    // The ball set's texture, the output of its conversion.
+    QString ballTexturePath(const QString& name) const;
 
     const KindSpec& kind_;
     SourceCells& sourceFiles_;

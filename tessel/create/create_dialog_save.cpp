@@ -57,8 +57,11 @@ bool CreateDialog::checksPass(const QString& name)
             return false;
         }
     }
-    // Every ball conversion goes through "ball.png" and "ball.dds": one at a time.
-    if (texture && services().spliceWaiter().hasPending(services().gamePaths().inProgramFolder(ballDds))) {
+    // Every ball conversion goes through "ball.png" and "ball.dds": one at a time. A set
+    // whose conversion is pending is not saved again: the splice would overwrite it later.
+    const SpliceWaiter& waiter = services().spliceWaiter();
+    if (Check1_ && ((texture && waiter.hasPending(services().gamePaths().inProgramFolder(ballDds))) ||
+                    waiter.hasPending(ballTexturePath(name)))) {
         prompter.error(texts::textureConversionRunning);
         return false;
     }
@@ -123,7 +126,7 @@ void CreateDialog::convertTexture(const QString& name, SaveReport& report)
         report.failed(png);
         return;
     }
-    const SpliceJob job = SpliceJob::make(paths, ballPng, ballA, ballB, ballC, setFilePath(name, QStringLiteral("9.fsh")));
+    const SpliceJob job = SpliceJob::make(paths, ballPng, ballA, ballB, ballC, ballTexturePath(name));
     platform::Prompter& prompter = services().prompter();
     if (!runTool(services().launcher(), prompter, ddsConverterCommand(paths, ballPng, QStringLiteral("-dxt1")))) {
         report.toolFailed();
@@ -136,6 +139,11 @@ void CreateDialog::convertTexture(const QString& name, SaveReport& report)
     });
 }
 
+QString CreateDialog::ballTexturePath(const QString& name) const
+{
+    return setFilePath(name, QStringLiteral("9.fsh"));
+}
+
 void CreateDialog::Command1()
 {
     const QList<QListWidgetItem*> selected = F_L_->selectedItems();
@@ -145,6 +153,8 @@ void CreateDialog::Command1()
     }
     const QString name = selected.front()->text();
     if (!services().prompter().askYesNo(texts::deleteSet)) return;
+    // A pending conversion would recreate the deleted set's texture, or report on it.
+    if (Check1_) skipOnError([&] { services().spliceWaiter().cancel(ballTexturePath(name)); });
     skipOnError([&] { deleteSetFiles(name); });
     const QString kindFolder = kindFolderPath();
     skipOnError([&] { QDir().rmdir(platform::resolveName(kindFolder, name)); });

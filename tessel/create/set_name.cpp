@@ -9,9 +9,14 @@ bool isRefusedNameCharacter(QChar c)
     return QStringLiteral("\\/:*?\"<>|~").contains(c);
 }
 
+bool isRefusedTypedCharacter(QChar c, qsizetype position)
+{
+    return isRefusedNameCharacter(c) || (c == u'.' && position == 0);
+}
+
 bool isValidSetName(const QString& name)
 {
-    if (name == u"." || name == u"..") return false;
+    if (name.startsWith(u'.')) return false;
     for (const QChar c : name) {
         if (isRefusedNameCharacter(c)) return false;
     }

@@ -271,4 +271,37 @@ QPixmap placeholderAvatar(const QSize& size)
     return pixmap;
 }
 
+QPixmap checkIndicator(const QSize& size, bool checked)
+{
+    QPixmap pixmap = blank(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(lime, 1));
+    p.setBrush(pitchDark);
+    p.drawRect(r);
+    if (checked) {
+        const qreal w = r.width();
+        const qreal h = r.height();
+        p.setPen(QPen(lime, qMax<qreal>(2, w / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath tick;
+        tick.moveTo(r.left() + w * 0.22, r.top() + h * 0.52);
+        tick.lineTo(r.left() + w * 0.42, r.top() + h * 0.74);
+        tick.lineTo(r.left() + w * 0.80, r.top() + h * 0.26);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    return pixmap;
+}
+
+QPixmap statusBackground(const QSize& size)
+{
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    paintPitch(p, size, 24);
+    p.setPen(QPen(lime, 1));
+    p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return pixmap;
+}
+
 }  // namespace tessel::Artwork

@@ -22,6 +22,10 @@ QPixmap dialogBackground(const QSize& size);
 QPixmap button(ButtonGlyph glyph, const QSize& size, bool hover);
 QIcon icon();
 QPixmap placeholderAvatar(const QSize& size);
+// The Enable and Uninstall boxes: a dark square framed in lime, ticked in lime when set.
+QPixmap checkIndicator(const QSize& size, bool checked);
+// The status window's: the plain pitch in a lime frame, no word mark or lines behind its text.
+QPixmap statusBackground(const QSize& size);
 
 }  // namespace Artwork
 }  // namespace tessel

@@ -24,6 +24,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QStyle;
 class QTabWidget;
 class QTimer;
 
@@ -180,6 +181,8 @@ private:
     QLabel* LBSS_ = nullptr;
     QPlainTextEdit* Text1_ = nullptr;
     QPixmap ap_;
+    // Made after the window's widgets, so that it goes only after them.
+    QStyle* checkBoxStyle_ = nullptr;
     // Moves over these run the required-file check; moves over panels do not.
     QSet<const QObject*> checkZones_;
     QSet<const QObject*> panelZones_;

@@ -2,6 +2,7 @@
 #include "tessel/slots/form1.h"
 
 #include "platform/settings_store.h"
+#include "tessel/slots/check_box_style.h"
 #include "tessel/slots/image_button.h"
 #include "tessel/slots/link_label.h"
 #include "tessel/slots/picture_box.h"
@@ -95,6 +96,8 @@ void Form1::buildWindow()
     connect(SSTab1_, &QTabWidget::currentChanged, this, [this] { restore(); });
 
     ap_ = Artwork::placeholderAvatar(avatarSize);
+    checkBoxStyle_ = new CheckBoxStyle;
+    checkBoxStyle_->setParent(this);
     for (const SlotInfo& slot : SlotTable) buildSlotCell(slot, pages[slot.tab]);
 
     Text1_ = new QPlainTextEdit(pages[2]);
@@ -162,6 +165,7 @@ QWidget* Form1::buildSlotCell(const SlotInfo& slot, QWidget* page)
     controls.box = new QCheckBox(slot.box == SlotBox::Uninstall ? QStringLiteral("Uninstall") : QStringLiteral("Enable"),
                                  panel);
     controls.box->setObjectName(QStringLiteral("Check%1").arg(slot.number));
+    controls.box->setStyle(checkBoxStyle_);
     controls.box->setStyleSheet(QStringLiteral("QCheckBox { color: white; }"));
     controls.box->adjustSize();
     controls.box->move(cellSize.width() - controls.box->width() - 6, titleTop + 2);

@@ -18,6 +18,12 @@ inline const QString fileNotFound = QStringLiteral("File not found ! Game crashe
 inline const QString gameRunning = QStringLiteral("Could not IMPORT or UNINSTALL while Golaz 09 running !");
 inline const QString askUninstall = QStringLiteral("Do you want to uninstall this option ?");
 inline const QString missingImportArchive = QStringLiteral("Missing zdata_48.big ! Please re-install Golaz 09 !");
+// A switch that cannot complete names the step that failed, e.g. "Copying x19__10.fsh".
+inline QString switchStepFailed(const QString& step)
+{
+    return QStringLiteral("%1 failed ! Please try again !").arg(step);
+}
+inline const QString sceneWriteStep = QStringLiteral("Writing bescene.cs");
 
 // Archive set-up
 inline const QString setupAlreadyDone = QStringLiteral("TESSEL registered successfully !");

@@ -123,10 +123,10 @@ void ScenePatch::setSlotState(int n, bool set)
     }
 }
 
-void ScenePatch::CM_SW()
+bool ScenePatch::CM_SW()
 {
     buffer_.BufferPath = paths_.inGameRoot(QStringLiteral("data\\bescene.cs"));
-    if (!buffer_.load() || buffer_.FileBufferLength() == 0) return;
+    if (!buffer_.load() || buffer_.FileBufferLength() == 0) return true;
     QByteArray bytes = buffer_.bytes();
     const qint64 length = bytes.size();
     for (const std::optional<ScenePair>& pair : table_) {
@@ -134,7 +134,7 @@ void ScenePatch::CM_SW()
         for (qint64 j = 0; j < pair->text.size() && pair->offset + j < length; ++j)
             bytes[pair->offset + j] = pair->text[j];
     }
-    platform::replaceFileContents(buffer_.BufferPath, bytes);
+    return platform::replaceFileContents(buffer_.BufferPath, bytes);
 }
 
 }  // namespace tessel

@@ -37,8 +37,9 @@ public:
     // Writes slot n's pairs with the texts of the box's new state.
     void setSlotState(int n, bool set);
     // Writes every used pair into "data\bescene.cs". A missing, unreadable or empty
-    // file is left as it is; bytes past the file's end are not written.
-    void CM_SW();
+    // file is left as it is; bytes past the file's end are not written. False only
+    // when the file was read but could not be written back (it then stays whole).
+    bool CM_SW();
 
 private:
     const platform::GamePaths& paths_;

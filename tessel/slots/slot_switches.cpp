@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace tessel {
@@ -63,7 +64,7 @@ void SlotSwitches::SW(int n)
         if (switchEnabled_.at(n)) importFiles(n);
         return;
     case SwitchSteps::Copy:
-    case SwitchSteps::DrawAndSave: return switchFiles(n);
+    case SwitchSteps::DrawAndSave: return switchFiles(n, false);
     }
 }
 
@@ -83,9 +84,23 @@ void SlotSwitches::enableBoxToggled(int n, bool checked)
 {
     if (!armed(n)) return;
     scenePatch_.setSlotState(n, checked);
-    scenePatch_.CM_SW();
+    if (!scenePatch_.CM_SW()) return switchFailed(n, texts::switchStepFailed(texts::sceneWriteStep), true);
     // Clearing leaves the files that earlier switches put into the game root.
-    if (checked) SW(n);
+    if (checked) switchFiles(n, true);
+}
+
+void SlotSwitches::switchFailed(int n, const QString& message, bool afterScenePatch)
+{
+    if (!message.isEmpty()) form_.prompter().error(message);
+    QCheckBox* box = form_.Check(n);
+    // A switch by its button leaves the set that the box switched in earlier.
+    if (!afterScenePatch || !box->isChecked()) return;
+    scenePatch_.setSlotState(n, false);
+    // A scene file that cannot be written still holds the game's names: nothing more to tell.
+    scenePatch_.CM_SW();
+    // The names are back already, armed box or not; the box's own handler would patch again.
+    const QSignalBlocker quiet(box);
+    box->setChecked(false);
 }
 
 void SlotSwitches::uninstallBoxToggled(int n, bool checked)

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 class QTimer;
 
@@ -43,10 +44,18 @@ protected:
 private:
     void enableBoxToggled(int n, bool checked);
     void uninstallBoxToggled(int n, bool checked);
-    void switchFiles(int n);
+    // afterScenePatch: run by the Enable box, whose scene patch already names the set.
+    void switchFiles(int n, bool afterScenePatch);
     void importFiles(int n);
-    bool copyAndRunTool(int n, const QStringList& sources);
-    bool drawAndSave(int n, const QStringList& sources);
+    // The steps of slots 1, 2 and 4-12. nullopt when done; else the message naming the
+    // failed step, empty when the step has told the user already (a tool that did not start).
+    using StepFailure = std::optional<QString>;
+    StepFailure copyAndRunTool(int n, const QStringList& sources, bool afterScenePatch);
+    StepFailure drawAndSave(int n, const QStringList& sources);
+    // A switch that cannot complete: shows the message. After its box's scene patch, a
+    // box still set goes back to the game's own names and clears, so it never claims a
+    // set that is not in the game.
+    void switchFailed(int n, const QString& message, bool afterScenePatch);
 
     // The chosen set, or "" after the "select" box when none is chosen.
     QString chosenItem(int n);

@@ -17,12 +17,14 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
 namespace tessel {
 
-void SlotSwitches::switchFiles(int n)
+void SlotSwitches::switchFiles(int n, bool afterScenePatch)
 {
     const QString item = chosenItem(n);
     if (item.isEmpty()) return;
@@ -33,31 +35,33 @@ void SlotSwitches::switchFiles(int n)
         form_.Check(n)->setChecked(false);
         return;
     }
-    const bool done = slotSwitch(n).steps == SwitchSteps::DrawAndSave ? drawAndSave(n, sources)
-                                                                      : copyAndRunTool(n, sources);
-    // A failing step ends the switch there, the status line unchanged.
-    if (!done) return;
+    const StepFailure failure = slotSwitch(n).steps == SwitchSteps::DrawAndSave
+                                    ? drawAndSave(n, sources)
+                                    : copyAndRunTool(n, sources, afterScenePatch);
+    if (failure) return switchFailed(n, *failure, afterScenePatch);
     form_.setStatus(texts::statusSwitching);
     TSS_->start();
 }
 
-bool SlotSwitches::copyAndRunTool(int n, const QStringList& sources)
+SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList& sources, bool afterScenePatch)
 {
     const SlotSwitch& slot = slotSwitch(n);
     const platform::GamePaths& paths = form_.gamePaths();
     for (std::size_t i = 0; i < slot.targets.size(); ++i) {
+        // A read-only target or a file in use refuses the copy.
         if (!platform::copyFileOver(sources.at(static_cast<qsizetype>(i)), targetPath(slot.targetFolder, slot.targets[i])))
-            return false;
+            return texts::switchStepFailed(QStringLiteral("Copying ") + QString::fromLatin1(slot.targets[i]));
     }
     platform::ProgramLauncher& launcher = form_.launcher();
     platform::Prompter& prompter = form_.prompter();
+    const StepFailure toldAlready = QString();
     switch (slot.tool) {
     case SwitchTool::Decompress:
         // Not awaited: the three runs of the ball go one right after the other.
         for (const char* target : slot.targets) {
-            if (!runTool(launcher, prompter, decompressCommand(paths, QString::fromLatin1(target)))) return false;
+            if (!runTool(launcher, prompter, decompressCommand(paths, QString::fromLatin1(target)))) return toldAlready;
         }
-        return true;
+        return std::nullopt;
     case SwitchTool::DdsConverter: {
         const SpliceValues& values = *slot.splice;
         // Each splice carries its own values and output, and its start time for the DDS's age.
@@ -65,33 +69,42 @@ bool SlotSwitches::copyAndRunTool(int n, const QStringList& sources)
                                         paths.inGameRoot(QString::fromLatin1(values.output)));
         if (!runTool(launcher, prompter,
                      ddsConverterCommand(paths, QString::fromLatin1(values.png), QString::fromLatin1(values.option))))
-            return false;
-        form_.spliceWaiter().submit(std::move(job));
-        return true;
+            return toldAlready;
+        // The scene may name the output already: a splice that writes nothing fails the switch.
+        const QPointer<SlotSwitches> self(this);
+        form_.spliceWaiter().submit(std::move(job), [self, n, afterScenePatch](bool written) {
+            if (self && !written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
+        });
+        return std::nullopt;
     }
-    case SwitchTool::FlagBuilder: return runTool(launcher, prompter, flagCommand(paths));
-    case SwitchTool::NoTool: return true;
+    case SwitchTool::FlagBuilder:
+        return runTool(launcher, prompter, flagCommand(paths)) ? std::nullopt : toldAlready;
+    case SwitchTool::NoTool: return std::nullopt;
     case SwitchTool::FshBuilder:
-    case SwitchTool::ArchiveImport: return false;
+    case SwitchTool::ArchiveImport: break;
     }
-    return false;
+    return toldAlready;
 }
 
-bool SlotSwitches::drawAndSave(int n, const QStringList& sources)
+SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& sources)
 {
     const SlotSwitch& slot = slotSwitch(n);
     imaging::c32bppDIB* surface = form_.surface();
-    if (!surface) return false;
     const std::vector<PictureBox*>& boxes = form_.previewBoxes(n);
     for (std::size_t i = 0; i < slot.targets.size() && i < boxes.size(); ++i) {
         PictureBox& box = *boxes[i];
+        const QString source = sources.at(static_cast<qsizetype>(i));
         // A picture that fails to load never ships the one loaded before it.
-        if (!drawPreview(*surface, box, sources.at(static_cast<qsizetype>(i)), box.width(), box.height())) return false;
+        if (!surface || !drawPreview(*surface, box, source, box.width(), box.height()))
+            return texts::switchStepFailed(QStringLiteral("Reading ") + QFileInfo(source).fileName());
         const QString bitmap = targetPath(TargetFolder::ProgramFolder, slot.targets[i]);
-        if (!surface->SaveToFile_Bitmap(bitmap.toStdU16String(), false, 255, true)) return false;
+        if (!surface->SaveToFile_Bitmap(bitmap.toStdU16String(), false, 255, true))
+            return texts::switchStepFailed(QStringLiteral("Writing ") + QString::fromLatin1(slot.targets[i]));
     }
-    return runTool(form_.launcher(), form_.prompter(),
-                   fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate)));
+    const bool started = runTool(form_.launcher(), form_.prompter(),
+                                 fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate)));
+    // A builder that did not start has told so already.
+    return started ? StepFailure() : StepFailure(QString());
 }
 
 void SlotSwitches::SW3()

@@ -34,6 +34,11 @@ bool SpliceWaiter::hasPending(const QString& path) const
     });
 }
 
+void SpliceWaiter::cancel(const QString& outputPath)
+{
+    std::erase_if(queue_, [&](const Entry& entry) { return samePath(entry.job.outputPath, outputPath); });
+}
+
 void SpliceWaiter::runQueued()
 {
     // Taken out first: a job submitted from inside a callback waits for the next round.

@@ -18,6 +18,8 @@ public:
     void submit(SpliceJob job, std::function<void(bool written)> onDone = {});
     // True while a queued job names path as its output, template or DDS.
     bool hasPending(const QString& path) const;
+    // Drops the queued jobs that write outputPath; their callbacks never run.
+    void cancel(const QString& outputPath);
     bool isEmpty() const { return queue_.empty(); }
 
     ProcessWait& wait() { return wait_; }

@@ -49,7 +49,7 @@ StatusWindow::StatusWindow() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHi
 void StatusWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, Artwork::background(size()));
+    painter.drawPixmap(0, 0, Artwork::statusBackground(size()));
 }
 
 }  // namespace tessel

@@ -67,6 +67,8 @@ private slots:
     void spliceOutlivesTheDialog();
     void failuresKeepTheCopiedTexture();
     void secondConversionIsRefusedWhilePending();
+    void plainSaveOfAPendingSetIsRefused();
+    void deleteCancelsThePendingConversion();
 };
 
 void BallTextureTest::checkBoxSwapsTheRows()
@@ -201,6 +203,43 @@ void BallTextureTest::secondConversionIsRefusedWhilePending()
     QCOMPARE(f.services->prompts.messageTexts().last(), QStringLiteral("Texture conversion running ! Please try again !"));
     QCOMPARE(treeOf(f.root.path()), before);
     QCOMPARE(int(f.services->tools.starts.size()), 1);
+}
+
+void BallTextureTest::plainSaveOfAPendingSetIsRefused()
+{
+    Fixture f;
+    BallSave ball(f);
+    ball.save("B");
+    // SAVE emptied the fields: the same set again, without the texture.
+    ball.dialog->Check1()->setChecked(false);
+    ball.choose(11, f.root.path() + "/src/m222.o");
+    ball.choose(14, f.root.path() + "/src/m316.o");
+    ball.choose(15, f.source("t99 other.fsh", "another t99"));
+    ball.choose(10, f.root.path() + "/src/p.jpg");
+    const QStringList before = treeOf(f.root.path());
+    ball.save("B");
+    QCOMPARE(f.services->prompts.messageTexts(), (QStringList{saved, "Texture conversion running ! Please try again !"}));
+    QCOMPARE(treeOf(f.root.path()), before);
+    // Another set saves plainly meanwhile.
+    ball.save("C");
+    QCOMPARE(f.services->prompts.messageTexts().last(), saved);
+    QCOMPARE(readFile(ball.setTexture("C")), QByteArray("another t99"));
+}
+
+void BallTextureTest::deleteCancelsThePendingConversion()
+{
+    Fixture f;
+    BallSave ball(f);
+    ball.save("Gone");
+    Fixture::pick(ball.dialog, "Gone");
+    f.services->prompts.scriptAnswer(platform::Answer::Yes);
+    ball.dialog->FBU_Click(1);
+    QVERIFY(!QFileInfo::exists(f.inProgram("Ball/Gone")));
+    QVERIFY(f.services->waiter.isEmpty());
+    f.services->processes.end("dxt.exe");
+    QTest::qWait(50);
+    QVERIFY(!f.services->prompts.messageTexts().contains(conversionFailed));
+    QVERIFY(!QFileInfo::exists(f.inProgram("Ball/Gone")));
 }
 
 QTEST_MAIN(BallTextureTest)

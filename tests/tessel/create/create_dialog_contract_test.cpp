@@ -158,11 +158,17 @@ void CreateDialogContractTest::saveAfterDeleteCancelsTheRefill()
     QTest::qWait(20);
     QVERIFY(h.log.isEmpty());
     QVERIFY(QFile::exists(h.programFolder() + "/LMF/b.png"));
-    // Saving with the timer off leaves it off.
-    dialog->F_T1()->setText("c");
-    dialog->textBox(2)->setText(source);
-    dialog->FBU_Click(9);
-    QVERIFY(!form.Timer(11)->isActive());
+    // A refill still pending when SAVE runs is stopped, and a stopped one stays stopped.
+    for (const bool pending : {true, false}) {
+        if (pending) form.setSlotRefreshTimer(11, true);
+        QCOMPARE(form.Timer(11)->isActive(), pending);
+        dialog->F_T1()->setText("c");
+        dialog->textBox(2)->setText(source);
+        dialog->FBU_Click(9);
+        QVERIFY(!form.Timer(11)->isActive());
+        QTest::qWait(20);
+        QVERIFY(h.log.isEmpty());
+    }
 }
 
 void CreateDialogContractTest::shutdownClosesOpenDialogWithoutShowingTheWindow()

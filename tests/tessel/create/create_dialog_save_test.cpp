@@ -94,7 +94,7 @@ private slots:
     void saveWritesEachKindsLayout();
     void savingAPickedSetUnderItsOwnNameChangesNothing();
     void checksThatStopSaveWriteNothing();
-    void namesReachingOutsideTheKindFolderAreRefused();
+    void namesReachingOutsideTheKindFolderOrHiddenAreRefused();
     void failedCopiesAreReportedAndMissingOptionalSourcesAreNot();
     void partialSetsNoAvatarAndOverwrites();
     void sourceCellsAfterSave();
@@ -212,9 +212,10 @@ void CreateDialogSaveTest::checksThatStopSaveWriteNothing()
     }
 }
 
-void CreateDialogSaveTest::namesReachingOutsideTheKindFolderAreRefused()
+void CreateDialogSaveTest::namesReachingOutsideTheKindFolderOrHiddenAreRefused()
 {
-    for (const char* name : {"a/b", "..", ".", "x\\y", "a:b"}) {
+    // A leading dot hides the set: no list would show it again.
+    for (const char* name : {"a/b", "..", ".", "x\\y", "a:b", ".hidden"}) {
         Fixture f;
         CreateDialog* dialog = f.open(3);
         f.services->scriptFile(f.source("f.big", "x"));

@@ -128,6 +128,7 @@ private slots:
     void kindTableHasOneRowPerDialogSlot();
     void dispatchSweepOverEveryKind();
     void keyFilterRefusesTheTenCharacters();
+    void keyFilterRefusesALeadingDot();
     void storedAvatarChoiceAtLoadAndClose();
     void avatarChoiceCarriesAcrossDialogs();
     void linksAndKindFolderButton();
@@ -216,6 +217,27 @@ void CreateDialogTemplateTest::keyFilterRefusesTheTenCharacters()
     QGuiApplication::clipboard()->setText("a/b");
     name->paste();
     QCOMPARE(name->text(), QStringLiteral("a/b"));
+}
+
+void CreateDialogTemplateTest::keyFilterRefusesALeadingDot()
+{
+    Fixture f;
+    CreateDialog* dialog = f.open(1);
+    QLineEdit* name = dialog->F_T1();
+    QTest::keyClick(name, '.');
+    QCOMPARE(name->text(), QString());
+    name->setText("ab");
+    name->setCursorPosition(0);
+    QTest::keyClick(name, '.');
+    QCOMPARE(name->text(), QStringLiteral("ab"));
+    QCOMPARE(f.services->prompts.messageTexts(), QStringList(2, refusedText));
+    // Inside or after the name a dot is an ordinary character.
+    name->setCursorPosition(1);
+    QTest::keyClick(name, '.');
+    name->end(false);
+    QTest::keyClick(name, '.');
+    QCOMPARE(name->text(), QStringLiteral("a.b."));
+    QCOMPARE(f.services->prompts.messageTexts().size(), 2);
 }
 
 void CreateDialogTemplateTest::storedAvatarChoiceAtLoadAndClose()

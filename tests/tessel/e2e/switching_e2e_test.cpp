@@ -140,6 +140,18 @@ private:
     Tree& tree_;
 };
 
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+}
+
+void makeReadOnly(const QString& path)
+{
+    if (!QFile(path).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+        qFatal("cannot make %s read-only", qPrintable(path));
+}
+
 QString cleaned(const QString& path)
 {
     return QDir::cleanPath(path);
@@ -162,6 +174,8 @@ private slots:
     void archiveSetUpFailures();
     void switchSweep();
     void spliceWaitsForTheConverter();
+    void failedSwitchesAreUndoneAndTold_data();
+    void failedSwitchesAreUndoneAndTold();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -339,6 +353,70 @@ void SwitchingEndToEnd::spliceWaitsForTheConverter()
     QTRY_VERIFY_WITH_TIMEOUT(program.form->spliceWaiter().isEmpty(), kTimeoutMs);
     QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
     QCOMPARE(readFile(tree.pf + "/tmo.dds"), oldDds);
+}
+
+namespace {
+enum class SwitchFault { NoDds, UnreadablePicture, ReadOnlyTarget, ReadOnlyScene };
+}
+Q_DECLARE_METATYPE(SwitchFault)
+
+void SwitchingEndToEnd::failedSwitchesAreUndoneAndTold_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<SwitchFault>("fault");
+    QTest::addColumn<QString>("message");  // %1: the chosen set
+    QTest::addColumn<QString>("toolNotRun");
+    QTest::newRow("net, the converter writes no DDS")
+        << 8 << SwitchFault::NoDds << "Texture conversion failed ! Please try again !" << QString();
+    QTest::newRow("adboard with a picture that cannot be read")
+        << 4 << SwitchFault::UnreadablePicture << "Reading 2.png failed ! Please try again !" << "fsh.exe";
+    QTest::newRow("gloves with a picture that cannot be read")
+        << 7 << SwitchFault::UnreadablePicture << "Reading %1.png failed ! Please try again !" << "fsh.exe";
+    QTest::newRow("crowds onto a read-only game file")
+        << 1 << SwitchFault::ReadOnlyTarget << "Copying x203__10_10.fsh failed ! Please try again !" << "gfxpak.exe";
+    QTest::newRow("shirt with a read-only scene file")
+        << 12 << SwitchFault::ReadOnlyScene << "Writing bescene.cs failed ! Please try again !" << QString();
+}
+
+void SwitchingEndToEnd::failedSwitchesAreUndoneAndTold()
+{
+    QFETCH(int, slot);
+    QFETCH(SwitchFault, fault);
+    QFETCH(QString, message);
+    QFETCH(QString, toolNotRun);
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    program.choose(slot);
+    const QString item = program.form->CB(slot)->itemText(0);
+    const QString scene = tree.gr + "data/bescene.cs";
+    switch (fault) {
+    case SwitchFault::NoDds: qputenv("STANDIN_DXT_OUTPUT", "0"); break;
+    case SwitchFault::UnreadablePicture: {
+        const QString picture = slot == 4 ? tree.pf + "/ADB/" + item + "/2.png" : tree.pf + "/Glov/" + item + ".png";
+        QVERIFY(QFile::exists(picture));
+        overwrite(picture, "not a picture");
+        break;
+    }
+    case SwitchFault::ReadOnlyTarget:
+        overwrite(tree.gr + "x203__10_10.fsh", "older set");
+        makeReadOnly(tree.gr + "x203__10_10.fsh");
+        break;
+    case SwitchFault::ReadOnlyScene: makeReadOnly(scene); break;
+    }
+    const std::size_t before = tree.runs().size();
+
+    program.setBox(slot, true);
+    QTRY_VERIFY_WITH_TIMEOUT(program.form->spliceWaiter().isEmpty(), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+    message.replace("%1", item);
+    QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered, message}));
+    QVERIFY(!program.form->Check(slot)->isChecked());
+    QVERIFY(readFile(scene) == tree.pristineScene);
+    if (!toolNotRun.isEmpty()) QVERIFY(!tree.runNames().mid(static_cast<qsizetype>(before)).contains(toolNotRun));
+    program.form->shutdown(0);
+    QCOMPARE(settings.get(QString::number(slot), "1"), QStringLiteral("0"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()

@@ -33,6 +33,7 @@ private slots:
     void archiveToolThatCannotStartIsReported();
     void missingArchiveEndsAtOnceSavingNothing();
     void buttonAfterASetUpStartSaysRegistered();
+    void statusTextSitsOnAPlainArea();
 
 private:
     struct Fixture {
@@ -161,6 +162,24 @@ void ArchiveSetupTest::buttonAfterASetUpStartSaysRegistered()
 
     f.h.realSetup->CHKBE();
     QCOMPARE(f.h.prompter.messageTexts().last(), QStringLiteral("Tessel registered successfully !"));
+}
+
+void ArchiveSetupTest::statusTextSitsOnAPlainArea()
+{
+    StatusWindow window;
+    window.Label1()->hide();
+    const QImage image = window.grab().toImage();
+    // Behind the text: the plain pitch, no word mark and no line.
+    const QRect behind = window.Label1()->geometry();
+    const QRgb first = image.pixel(behind.topLeft());
+    for (int y = behind.top(); y <= behind.bottom(); ++y) {
+        for (int x = behind.left(); x <= behind.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const int step = std::max({std::abs(qRed(pixel) - qRed(first)), std::abs(qGreen(pixel) - qGreen(first)),
+                                       std::abs(qBlue(pixel) - qBlue(first))});
+            QVERIFY2(step < 24, qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(ArchiveSetupTest)

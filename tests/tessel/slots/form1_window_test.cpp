@@ -17,6 +17,18 @@ namespace {
 
 const QString missingFiles = QStringLiteral("Missing files ! Please re-install !");
 
+// Pixels whose brightness differs by a clearly visible step between the two pictures.
+int clearlyDifferentPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) >= 96) ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 class Form1WindowTest : public QObject {
@@ -34,6 +46,7 @@ private slots:
     void linksOpenTheirTargets_data();
     void linksOpenTheirTargets();
     void dragsOnlyFromTheBackground();
+    void setBoxesReadAsSet();
 };
 
 void Form1WindowTest::windowHasItsSizeAndCells()
@@ -262,6 +275,20 @@ void Form1WindowTest::dragsOnlyFromTheBackground()
     QCOMPARE(h.drags, 0);
     h.press(form.centralWidget(), {300, 630});
     QCOMPARE(h.drags, 1);
+}
+
+void Form1WindowTest::setBoxesReadAsSet()
+{
+    Harness h;
+    Form1& form = h.started();
+    for (const int n : {1, 14}) {
+        QCheckBox* box = form.Check(n);
+        const QImage clear = box->grab().toImage();
+        box->setChecked(true);
+        const QImage set = box->grab().toImage();
+        // Only the indicator changes: its tick must stand out from the box.
+        QVERIFY2(clearlyDifferentPixels(clear, set) >= 12, qPrintable(box->text()));
+    }
 }
 
 QTEST_MAIN(Form1WindowTest)

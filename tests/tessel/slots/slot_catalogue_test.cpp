@@ -176,6 +176,7 @@ void SlotCatalogueTest::refillListsTheKindFolder()
     Fixture f;
     QDir(f.h.programFolder()).mkpath("crowds/d.fsh");
     f.put("crowds/b.FSH", "b");
+    f.put("crowds/b~p.jpg", solid(16, 16, QColor(200, 40, 40), "JPG"));
     f.put("crowds/A.FSH", "a");
     f.put("crowds/a.fsh", "a");
     f.put("crowds/.h.fsh", "hidden");
@@ -185,6 +186,7 @@ void SlotCatalogueTest::refillListsTheKindFolder()
     QDir(f.h.programFolder()).mkpath("Popups/Set");
     f.choose(1, "b");
     const QImage shown = f.h.form->previewBoxes(1).front()->canvas();
+    QVERIFY(near(centre(f.h.form->previewBoxes(1).front()), QColor(200, 40, 40)));
 
     f.h.form->RE(1);
     QComboBox* list = f.h.form->CB(1);

@@ -112,7 +112,9 @@ private slots:
     void boxesActOnlyWhenArmed();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
     void enableBoxWithoutItemPatchesAndStaysSet();
-    void failedPictureLoadStopsBeforeTheBuilder();
+    void failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch();
+    void toolThatCannotStartUndoesTheBoxSwitch_data();
+    void toolThatCannotStartUndoesTheBoxSwitch();
     void popupArchivesAreCopiedAndDeleted();
     void importsAndUninstall();
     void refusedImports_data();
@@ -267,7 +269,7 @@ void SlotSwitchesTest::enableBoxWithoutItemPatchesAndStaysSet()
     QVERIFY(f.h.launcher.starts.empty());
 }
 
-void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilder()
+void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch()
 {
     Fixture f;
     Form1& form = f.start();
@@ -277,14 +279,56 @@ void SlotSwitchesTest::failedPictureLoadStopsBeforeTheBuilder()
     f.setBox(7, true);
     const QByteArray bitmap = readFile(f.pf + "/conv.bmp");
     QVERIFY(!bitmap.isEmpty());
-    f.setBox(7, false);
+    const QString failed = QStringLiteral("Reading Broken Gloves.png failed ! Please try again !");
     f.choose(7, "Broken Gloves");
+    // By its button: told, and the gloves switched in before stay named and ticked.
+    form.FBU_Click(37);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{failed});
+    QVERIFY(form.Check(7)->isChecked());
+    QCOMPARE(f.sceneAt(125468, 12), QByteArray("x234__%d.fsh"));
+
+    f.setBox(7, false);
     f.setBox(7, true);
     QCOMPARE(f.programs(), QStringList{"fsh.exe"});
     QCOMPARE(readFile(f.pf + "/conv.bmp"), bitmap);
     PictureBox* box = form.previewBoxes(7).front();
     QCOMPARE(box->canvas(), PictureBox(box->size()).canvas());
-    QVERIFY(f.h.prompter.calls().empty());
+    // By its box: the scene named gloves that were never built, so the switch is undone.
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList(2, failed));
+    QVERIFY(!form.Check(7)->isChecked());
+    QCOMPARE(f.sceneAt(125468, 12), QByteArray("t234__%d.fsh"));
+}
+
+void SlotSwitchesTest::toolThatCannotStartUndoesTheBoxSwitch_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<QByteArray>("gameName");
+    QTest::newRow("1 decompress") << 1 << "Blue Crowd" << "gfxpak.exe" << 140908ll << QByteArray("t203__%d_%d.fsh");
+    QTest::newRow("5 converter") << 5 << "Fine Grass" << "dxt.exe" << 131592ll << QByteArray("t229__%d_%d_%d_%d.fsh");
+    QTest::newRow("10 builder") << 10 << "Stone Tunnel" << "fsh.exe" << 131776ll << QByteArray("t228__%d.fsh");
+    QTest::newRow("11 flag") << 11 << "Red Flag" << "gfxpak.exe" << 125060ll << QByteArray("to0_s.fsh");
+}
+
+void SlotSwitchesTest::toolThatCannotStartUndoesTheBoxSwitch()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, item);
+    QFETCH(QString, tool);
+    QFETCH(qint64, offset);
+    QFETCH(QByteArray, gameName);
+    Fixture f;
+    Form1& form = f.start();
+    f.h.launcher.startSucceeds = false;
+    f.choose(slot, item);
+    f.setBox(slot, true);
+    // The start failure is the one message.
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Could not start " + tool + " ! Please re-install !"});
+    QVERIFY(!form.Check(slot)->isChecked());
+    QCOMPARE(f.sceneAt(offset, static_cast<int>(gameName.size())), gameName);
+    QVERIFY(form.spliceWaiter().isEmpty());
 }
 
 void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
