@@ -1,13 +1,11 @@
 // One reader call per iteration on files of a few hundred bytes whose headers
-// promise pictures near the size cap (the readers' fuzz reproducers, plus a PNG
-// whose IDAT does not inflate and a GIF with a 32768 x 32768 screen), and on valid
+// promise pictures near the size cap (the readers' fuzz reproducers), and on valid
 // 8192 x 8192 pictures, which must still load. Hostile cases should take well under
 // 0.2 s (GIF 0.5 s); the `loaded` counter is 1 when the reader gave a picture.
 
 #include "hostile_inputs_bench.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -105,56 +103,6 @@ void runReader(benchmark::State& state, const Bytes& file, const Reader& read, b
     state.counters["file"] = static_cast<double>(file.size());
 }
 
-void pngChunk(common::ByteWriter& out, const char* type, const Bytes& data)
-{
-    out.u32be(static_cast<std::uint32_t>(data.size()));
-    Bytes typed(type, type + 4);
-    typed.insert(typed.end(), data.begin(), data.end());
-    out.append(typed);
-    out.u32be(static_cast<std::uint32_t>(::crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
-}
-
-// 1,560 bytes: a 31264 x 6400 RGB header and an IDAT of a zlib header and bytes that do not inflate.
-Bytes pngIdatNotInflating()
-{
-    common::ByteWriter out;
-    out.append(Bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
-    common::ByteWriter header;
-    header.u32be(31264);
-    header.u32be(6400);
-    header.append(Bytes{8, 2, 0, 0, 0});
-    pngChunk(out, "IHDR", header.bytes());
-    Bytes idat = {0x78, 0x9C};
-    idat.resize(1503, 0xFF);
-    pngChunk(out, "IDAT", idat);
-    pngChunk(out, "IEND", {});
-    return out.bytes();
-}
-
-// 800 bytes: a 32768 x 32768 logical screen and an 8 x 8 frame.
-Bytes gifLargeScreenSmallFrame()
-{
-    common::ByteWriter out;
-    out.append(Bytes{'G', 'I', 'F', '8', '9', 'a'});
-    out.u16le(32768);
-    out.u16le(32768);
-    out.append(Bytes{0x80, 0, 0, 0, 0, 0, 255, 255, 255, ','});
-    out.u16le(0);
-    out.u16le(0);
-    out.u16le(8);
-    out.u16le(8);
-    out.append(Bytes{0, 2});
-    Bytes data = {0x44, 0x01};
-    data.resize(765, 0);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-        out.u8(static_cast<std::uint8_t>(n));
-        out.append(std::span(data.data() + at, n));
-    }
-    out.append(Bytes{0, ';'});
-    return out.bytes();
-}
-
 // Valid pictures: a smooth 8192 x 8192 gradient in the format's own depth.
 constexpr int kSide = 8192;
 
@@ -246,13 +194,21 @@ void registerHostileInputBenchmarks()
         {"Pcx32768x32768", "ostra_pcx/header_32768x32768_8bit_one_run.pcx", pcx},
         {"DdsDxt1HeaderOnly32768x8192", "ostra_dds/dxt1_32768x8192_header_only.dds", dds},
         {"DdsDxt5HeaderOnly32768x8192", "ostra_dds/dxt5_32768x8192_header_only.dds", dds},
+        {"PngIdatNotInflating31264x6400", "ostra_png/idat_not_inflating_31264x6400.png", png},
+        {"GifScreen32768x32768", "ostra_gif/screen_32768x32768_800_bytes.gif", gif},
     };
     for (const CorpusCase& c : corpus) {
         const std::string file = c.file;
         registerCase(std::string("HostileInput/") + c.name, [file] { return corpusFile(file.c_str()); }, c.read);
     }
-    registerCase("HostileInput/PngIdatNotInflating31264x6400", pngIdatNotInflating, png);
-    registerCase("HostileInput/GifScreen32768x32768", gifLargeScreenSmallFrame, gif);
+    // The GIF's screen is 1 GiB of background that must be written: its floor is the
+    // time this machine takes to fill that much fresh memory.
+    benchmark::RegisterBenchmark("Reference/FillFreshGiB", [](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<std::uint8_t> screen(std::size_t(1) << 30, 7);
+            benchmark::DoNotOptimize(screen.data());
+        }
+    })->Unit(benchmark::kMillisecond);
 
     registerCase("ValidLoad8192/Jpeg", [] { return ostra::writeJpeg(gradient(ostra::PixelFormat::pf24), 90, false); }, jpeg,
                  true);
