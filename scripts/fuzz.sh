@@ -5,15 +5,16 @@
 #   MINUTES  fuzzing time per target
 #   TARGET   e.g. ostra_png or tessel_load (tests/fuzz/<TARGET>.cpp); all of them when none is given
 # Each target starts from its seed corpus tests/fuzz/corpus/<TARGET>/ (never written
-# to); inputs it finds go to build-fuzz/corpus/<TARGET>/, crashing, leaking or slow
-# inputs to build-fuzz/findings/<TARGET>/. Needs clang; the test build does not.
+# to); inputs it finds go to build-fuzz/corpus/<TARGET>/, crashing, leaking, slow or
+# memory-hungry inputs to build-fuzz/findings/<TARGET>/ (left from earlier runs too,
+# so move them away once looked at). Needs clang; the test build does not.
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_JOBS (build jobs, default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -eq 0 ]; then
-  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 minutes=$1; shift
@@ -50,15 +51,17 @@ for target in "${targets[@]}"; do
   found="$build/findings/$target"
   mkdir -p "$build/corpus/$target" "$found"
   echo "== $target: $minutes min"
-  # One input may take 10 s, one allocation 1100 MB (the 1 GiB picture cap and its
+  # Fork mode keeps fuzzing past a finding for the whole time, saving each one. One
+  # input may take 10 s, one allocation 1100 MB (the 1 GiB picture cap and its
   # headers), the process 2 GB: a slower or larger read is a finding.
-  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time=$((minutes * 60)) -timeout=10 -malloc_limit_mb=1100 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$found/" "$build/corpus/$target" "tests/fuzz/corpus/$target" \
-      >"$build/$target.log" 2>&1; then
-    failed+=("$target")
-    tail -n 40 "$build/$target.log"
-  fi
-  echo "   $(ls -A "$found" | wc -l) finding(s) in $found; log $build/$target.log"
+  status=0
+  "$build/tests/fuzz/fuzz_$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+    -max_total_time=$((minutes * 60)) -timeout=10 -malloc_limit_mb=1100 -rss_limit_mb=2048 \
+    -artifact_prefix="$found/" "$build/corpus/$target" "tests/fuzz/corpus/$target" \
+    >"$build/$target.log" 2>&1 || status=$?
+  findings=$(find "$found" -type f | wc -l)
+  echo "   $findings finding(s) in $found; log $build/$target.log"
+  if [ "$status" -ne 0 ] || [ "$findings" -gt 0 ]; then failed+=("$target"); fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
