@@ -37,8 +37,10 @@ done
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Asserts stay on; -O1 runs several times as many inputs a second as -O0.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGT_FUZZ=ON -DGT_BUILD_TESTS=OFF -DGT_BUILD_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+  "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"${FUZZ_JOBS:-4}" --target "${targets[@]/#/fuzz_}"
 
 export QT_QPA_PLATFORM=offscreen
