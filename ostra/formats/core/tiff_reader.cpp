@@ -74,8 +74,10 @@ public:
             if (bps.size() == 1) bps.assign(3, bps.front());
             if (bps.size() < 3 || bps[0] != 8 || bps[1] != 8 || bps[2] != 8)
                 return fail("Error: Bits Per Sample (RGB) not 8");
-            samplesPerPixel = static_cast<int>(std::max<std::uint32_t>(3, directory_.firstValue(tiff::SamplesPerPixel).value_or(3)));
-            if (samplesPerPixel > 64) return fail("Error reading image data");
+            // Bounded before it becomes an int: a LONG count can exceed int's range.
+            const std::uint32_t samples = std::max<std::uint32_t>(3, directory_.firstValue(tiff::SamplesPerPixel).value_or(3));
+            if (samples > 64) return fail("Error reading image data");
+            samplesPerPixel = static_cast<int>(samples);
             bits = 8 * samplesPerPixel;
             break;
         }

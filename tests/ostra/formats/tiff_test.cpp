@@ -246,6 +246,10 @@ TEST(TiffReader, MessagesForMissingAndBadTags)
     noStrips.strips.clear();
     TiffImage shortStrip = plainImage({2, 2, 2, 8, 3}, 2, true, 1);
     shortStrip.strips[0].resize(10);
+    // A LONG sample count beyond int's range must meet the same bound as 65.
+    TiffImage hugeSamples = plainImage({2, 2, 2, 8, 3}, 2, true, 1);
+    for (auto& f : hugeSamples.fields)
+        if (f.tag == 277) f = {277, 4, {0x80000000u}};
     const std::vector<std::pair<TiffImage, std::string>> table = {
         {without(262), "Error reading tag Photometric interpretation"},
         {with(262, {7}), "Error evaluating Photometric interpretation: 7"},
@@ -258,6 +262,8 @@ TEST(TiffReader, MessagesForMissingAndBadTags)
         {with(258, {2}, {2, 2, 3, 8, 1}), "Error reading tag Color Table Offset"},
         {noStrips, "Error reading image data"},
         {shortStrip, "Error reading image data"},
+        {with(277, {65}), "Error reading image data"},
+        {hugeSamples, "Error reading image data"},
     };
     for (const auto& [image, text] : table) {
         RecordingSink sink;

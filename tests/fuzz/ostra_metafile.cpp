@@ -1,0 +1,16 @@
+// WMF, placeable WMF and EMF files.
+#include <cstdint>
+#include <span>
+
+#include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/metafile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::span<const std::uint8_t> file(data, size);
+    try {
+        ostra::readMetafile(file);
+    } catch (const ostra::OstraError&) {
+    }
+    return 0;
+}
