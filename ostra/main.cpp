@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "ostra/shell/start_ostra.h"
+#include "ostra/shell/window/start_ostra.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "platform/file_replacement.h"
 
-#include "platform/replacement_file.h"
+#include "platform/files/replacement_file.h"
 
 #include <QFile>
 

@@ -6,16 +6,16 @@
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
 #include "platform/shell_opener.h"
-#include "tessel/slots/message_texts.h"
+#include "tessel/helpers/message_texts.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/create/set_name.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/stored_number.h"
-#include "tessel/slots/web_links.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/stored_number.h"
+#include "tessel/helpers/web_links.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 
 #include "tessel/create/create_dialog_base.h"
 #include "tessel/create/kind_spec.h"
-#include "tessel/slots/artwork.h"
+#include "tessel/helpers/artwork.h"
 
 #include <QPixmap>
 #include <array>

@@ -5,13 +5,13 @@
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
 #include "platform/shell_opener.h"
-#include "tessel/slots/message_texts.h"
+#include "tessel/helpers/message_texts.h"
 #include "tessel/create/jpeg_picture.h"
 #include "tessel/create/main_window_services.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/mstring.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/sorted_list.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/mstring.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/sorted_list.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "platform/settings_store.h"
 #include "tessel/create/main_window_services.h"
-#include "tessel/slots/skip_on_error.h"
+#include "tessel/helpers/skip_on_error.h"
 
 #include <QCloseEvent>
 

@@ -4,15 +4,15 @@
 #include "platform/file_steps.h"
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
-#include "tessel/slots/message_texts.h"
+#include "tessel/helpers/message_texts.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/create/save_report.h"
 #include "tessel/create/set_name.h"
-#include "tessel/slots/dds_splice.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/splice_waiter.h"
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/dds_splice.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/splice_waiter.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,12 +4,12 @@
 #include "platform/game_paths.h"
 #include "tessel/create/jpeg_picture.h"
 #include "tessel/create/main_window_services.h"
-#include "tessel/slots/draw_preview.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/mstring.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/sorted_list.h"
+#include "tessel/helpers/draw_preview.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/mstring.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/sorted_list.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,8 +6,8 @@
 #include "platform/prompter.h"
 #include "platform/shell_opener.h"
 #include "tessel/create/main_window_services.h"
-#include "tessel/slots/editor_program.h"
-#include "tessel/slots/mstring.h"
+#include "tessel/helpers/editor_program.h"
+#include "tessel/helpers/mstring.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "tessel/create/kind_spec.h"
 
-#include "tessel/slots/slot_table.h"
+#include "tessel/helpers/slot_table.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "tessel/slots/bigf_directory.h"
 
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QFile>
 

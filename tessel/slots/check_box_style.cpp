@@ -1,6 +1,6 @@
 #include "tessel/slots/check_box_style.h"
 
-#include "tessel/slots/artwork.h"
+#include "tessel/helpers/artwork.h"
 
 #include <QPainter>
 #include <QStyleOption>

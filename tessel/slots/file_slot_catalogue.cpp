@@ -3,12 +3,12 @@
 #include "platform/shell_opener.h"
 #include "tessel/create/jpeg_picture.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/slots/draw_preview.h"
+#include "tessel/helpers/draw_preview.h"
 #include "tessel/slots/form1.h"
-#include "tessel/slots/mstring.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/sorted_list.h"
+#include "tessel/helpers/mstring.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/sorted_list.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -4,11 +4,11 @@
 #include "platform/settings_store.h"
 #include "platform/shell_opener.h"
 #include "tessel/create/create_dialog_factory.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/splice_waiter.h"
-#include "tessel/slots/web_links.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/splice_waiter.h"
+#include "tessel/helpers/web_links.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -5,9 +5,9 @@
 #include "platform/game_paths.h"
 #include "tessel/create/main_window_services.h"
 #include "tessel/slots/archive_setup.h"
-#include "tessel/slots/artwork.h"
+#include "tessel/helpers/artwork.h"
 #include "tessel/slots/slot_catalogue.h"
-#include "tessel/slots/slot_table.h"
+#include "tessel/helpers/slot_table.h"
 #include "tessel/slots/switch_engine.h"
 
 #include <QMainWindow>

@@ -1,9 +1,9 @@
 // Pointer moves, hover restore, the window drag and the close request.
 #include "tessel/slots/form1.h"
 
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/skip_on_error.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/skip_on_error.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>

@@ -3,10 +3,10 @@
 
 #include "platform/settings_store.h"
 #include "tessel/slots/check_box_style.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/web_links.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/web_links.h"
 
 #include <QCheckBox>
 #include <QComboBox>

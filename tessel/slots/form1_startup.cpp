@@ -3,10 +3,10 @@
 
 #include "platform/prompter.h"
 #include "platform/settings_store.h"
-#include "tessel/slots/editor_program.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/skip_on_error.h"
-#include "tessel/slots/stored_number.h"
+#include "tessel/helpers/editor_program.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/skip_on_error.h"
+#include "tessel/helpers/stored_number.h"
 #include "tessel/slots/window_surface.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "platform/prompter.h"
 #include "tessel/slots/bigf_directory.h"
 #include "tessel/slots/form1.h"
-#include "tessel/slots/message_texts.h"
-#include "tessel/slots/present_file.h"
+#include "tessel/helpers/message_texts.h"
+#include "tessel/helpers/present_file.h"
 #include "tessel/slots/status_window.h"
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QLabel>
 

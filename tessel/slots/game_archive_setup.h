@@ -4,7 +4,7 @@
 // folder, the main window hidden and the status window shown meanwhile.
 
 #include "tessel/slots/archive_setup.h"
-#include "tessel/slots/process_watch.h"
+#include "tessel/helpers/process_watch.h"
 #include "tessel/slots/status_window.h"
 
 #include <QPointer>

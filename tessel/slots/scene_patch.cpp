@@ -1,7 +1,7 @@
 #include "tessel/slots/scene_patch.h"
 
 #include "platform/file_replacement.h"
-#include "tessel/slots/slot_table.h"
+#include "tessel/helpers/slot_table.h"
 
 namespace tessel {
 

@@ -5,7 +5,7 @@
 // never changes its length.
 
 #include "platform/game_paths.h"
-#include "tessel/slots/file_buffer.h"
+#include "tessel/helpers/file_buffer.h"
 
 #include <QByteArray>
 #include <array>

@@ -2,9 +2,9 @@
 
 #include "platform/prompter.h"
 #include "tessel/slots/form1.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/message_texts.h"
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/message_texts.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 // the archive changes, slot_switches_files.cpp the switches of slots 1-12,
 // slot_switches_imports.cpp the imports of slots 13-17.
 
-#include "tessel/slots/process_watch.h"
+#include "tessel/helpers/process_watch.h"
 #include "tessel/slots/scene_patch.h"
-#include "tessel/slots/slot_table.h"
+#include "tessel/helpers/slot_table.h"
 #include "tessel/slots/switch_engine.h"
 
 #include <QObject>

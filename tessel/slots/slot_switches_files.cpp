@@ -6,14 +6,14 @@
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
 #include "tessel/imaging/c32bppdib.h"
-#include "tessel/slots/dds_splice.h"
-#include "tessel/slots/draw_preview.h"
+#include "tessel/helpers/dds_splice.h"
+#include "tessel/helpers/draw_preview.h"
 #include "tessel/slots/form1.h"
-#include "tessel/slots/message_texts.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/splice_waiter.h"
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/message_texts.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/splice_waiter.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QCheckBox>
 #include <QFile>

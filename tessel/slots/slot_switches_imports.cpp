@@ -5,10 +5,10 @@
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
 #include "tessel/slots/form1.h"
-#include "tessel/slots/message_texts.h"
-#include "tessel/slots/mstring.h"
-#include "tessel/slots/present_file.h"
-#include "tessel/slots/tool_command.h"
+#include "tessel/helpers/message_texts.h"
+#include "tessel/helpers/mstring.h"
+#include "tessel/helpers/present_file.h"
+#include "tessel/helpers/tool_command.h"
 
 #include <QCheckBox>
 

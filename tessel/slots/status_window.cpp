@@ -1,6 +1,6 @@
 #include "tessel/slots/status_window.h"
 
-#include "tessel/slots/artwork.h"
+#include "tessel/helpers/artwork.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -10,7 +10,7 @@
 #include <QtGlobal>
 
 #include "fuzz/scratch_file.h"
-#include "tessel/slots/dds_splice.h"
+#include "tessel/helpers/dds_splice.h"
 
 namespace {
 

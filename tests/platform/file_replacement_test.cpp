@@ -1,5 +1,5 @@
 #include "platform/file_replacement.h"
-#include "platform/replacement_file.h"
+#include "platform/files/replacement_file.h"
 
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/replace_file.h"

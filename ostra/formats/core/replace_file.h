@@ -9,7 +9,7 @@
 #include <functional>
 #include <span>
 
-#include "platform/replacement_file.h"
+#include "platform/files/replacement_file.h"
 
 namespace ostra {
 

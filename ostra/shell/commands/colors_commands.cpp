@@ -16,9 +16,9 @@
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/commands/editor_commands.h"
-#include "ostra/shell/image_window.h"
+#include "ostra/shell/window/image_window.h"
 #include "ostra/shell/native_path.h"
-#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 
 namespace ostra::shell {

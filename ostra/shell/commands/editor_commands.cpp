@@ -5,8 +5,8 @@
 
 #include "ostra/editing/core/filter_kernel.h"
 #include "ostra/editing/widgets/image_ed_widget.h"
-#include "ostra/shell/image_window.h"
-#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/window/image_window.h"
+#include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/file_attributes.h"

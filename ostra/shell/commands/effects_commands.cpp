@@ -13,8 +13,8 @@
 #include "ostra/editing/widgets/frm_slider.h"
 #include "ostra/editing/widgets/image_ed_widget.h"
 #include "ostra/shell/commands/editor_commands.h"
-#include "ostra/shell/image_window.h"
-#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/window/image_window.h"
+#include "ostra/shell/window/ostra_parent.h"
 
 namespace ostra::shell {
 

@@ -15,15 +15,15 @@
 #include "ostra/formats/core/raw_reads.h"
 #include "ostra/shell/commands/editor_commands.h"
 #include "ostra/shell/hex/hex_layout.h"
-#include "ostra/shell/image_window.h"
+#include "ostra/shell/window/image_window.h"
 #include "ostra/shell/jam/jam_library.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/options/associate_dialog.h"
 #include "ostra/shell/options/preferences_dialog.h"
-#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/shell_constants.h"
-#include "ostra/shell/shell_tree.h"
+#include "ostra/shell/tree/shell_tree.h"
 #include "ostra/shell/tools/read_only_question.h"
 
 namespace ostra::shell {

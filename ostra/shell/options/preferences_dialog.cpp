@@ -13,7 +13,7 @@
 
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/formats/qt/dialog_size.h"
-#include "ostra/shell/tool_tip_filter.h"
+#include "ostra/shell/window/tool_tip_filter.h"
 
 namespace ostra::shell {
 

@@ -17,7 +17,7 @@
 #include "ostra/formats/core/pixel_format.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/shpi_entry_patcher.h"
-#include "ostra/shell/node_pick.h"
+#include "ostra/shell/tree/node_pick.h"
 #include "platform/prompter.h"
 
 namespace ostra::shell {

@@ -4,7 +4,7 @@
 
 #include "ostra/formats/core/file_type.h"
 #include "ostra/formats/core/shpi_builder.h"
-#include "ostra/shell/file_probe.h"
+#include "ostra/shell/tree/file_probe.h"
 #include "ostra/shell/native_path.h"
 #include "ostra/shell/run_guarded.h"
 

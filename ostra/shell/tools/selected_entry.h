@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "ostra/shell/node_pick.h"
+#include "ostra/shell/tree/node_pick.h"
 #include "ostra/shell/tools/entry_importer.h"
 
 class QTreeWidgetItem;

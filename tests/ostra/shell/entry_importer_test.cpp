@@ -9,7 +9,7 @@
 #include "ostra/formats/core/shpi_types.h"
 #include "ostra/formats/support/dds_writer.h"
 #include "ostra/formats/qt/prompter_sink.h"
-#include "ostra/shell/file_probe.h"
+#include "ostra/shell/tree/file_probe.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/fakes/fake_prompter.h"
 #include "support/hostile_input.h"

@@ -8,8 +8,8 @@
 #include <QPainter>
 
 #include "ostra/formats/random_bitmap.h"
-#include "ostra/shell/file_commands.h"
-#include "ostra/shell/ostra_parent.h"
+#include "ostra/shell/save/file_commands.h"
+#include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/formats/core/lzss.h"
 #include "ostra/formats/shpi_test_builder.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ostra/shell/fsh_save_dialog_model.h"
+#include "ostra/shell/save/fsh_save_dialog_model.h"
 
 namespace ostra::shell {
 namespace {

@@ -12,11 +12,11 @@
 #include <QtTest>
 
 #include "ostra/editing/widgets/color_btn.h"
-#include "ostra/shell/color_picker.h"
-#include "ostra/shell/image_window.h"
+#include "ostra/shell/toolbox/color_picker.h"
+#include "ostra/shell/window/image_window.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
-#include "ostra/shell/toolbox.h"
+#include "ostra/shell/toolbox/toolbox.h"
 
 using namespace shelltest;
 

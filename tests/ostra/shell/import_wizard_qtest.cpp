@@ -20,7 +20,7 @@
 #include "ostra/formats/shpi_test_builder.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
-#include "ostra/shell/image_window.h"
+#include "ostra/shell/window/image_window.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
 #include "ostra/shell/tools/palette_workbench_dialog.h"

@@ -15,7 +15,7 @@
 #include "ostra/shell/options/association_box.h"
 #include "ostra/shell/options/preferences_dialog.h"
 #include "ostra/shell/shell_constants.h"
-#include "ostra/shell/tool_tip_filter.h"
+#include "ostra/shell/window/tool_tip_filter.h"
 #include "platform/fakes/fake_prompter.h"
 #include "platform/fakes/fake_registry.h"
 #include "platform/fakes/fake_shell_opener.h"

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "ostra/shell/save_dialogs.h"
+#include "ostra/shell/save/save_dialogs.h"
 
 using namespace ostra::shell;
 

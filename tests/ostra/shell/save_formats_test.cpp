@@ -11,7 +11,7 @@
 #include "ostra/formats/qt/qimage_view.h"
 #include "ostra/formats/random_bitmap.h"
 #include "ostra/shell/native_path.h"
-#include "ostra/shell/save_formats.h"
+#include "ostra/shell/save/save_formats.h"
 #include "ostra/shell/shell_constants.h"
 #include "saving_support.h"
 #include "support/file_size_limit.h"

@@ -8,7 +8,7 @@
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/random_bitmap.h"
 #include "ostra/shell/native_path.h"
-#include "ostra/shell/save_formats.h"
+#include "ostra/shell/save/save_formats.h"
 #include "saving_support.h"
 #include "support/test_files.h"
 

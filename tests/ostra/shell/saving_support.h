@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ostra/formats/qt/prompter_sink.h"
-#include "ostra/shell/image_window.h"
-#include "ostra/shell/save_context.h"
+#include "ostra/shell/window/image_window.h"
+#include "ostra/shell/save/save_context.h"
 #include "ostra/shell/shell_harness.h"
 #include "scripted_options.h"
 

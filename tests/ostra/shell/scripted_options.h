@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "ostra/shell/fsh_save_dialog_model.h"
-#include "ostra/shell/save_context.h"
+#include "ostra/shell/save/fsh_save_dialog_model.h"
+#include "ostra/shell/save/save_context.h"
 
 namespace savetest {
 

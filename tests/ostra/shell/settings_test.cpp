@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ostra/shell/editor_settings.h"
-#include "ostra/shell/recent_files.h"
+#include "ostra/shell/window/recent_files.h"
 #include "support/test_files.h"
 
 namespace ostra::shell {

@@ -9,8 +9,8 @@
 
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/shell/hex/hex_window.h"
-#include "ostra/shell/ostra_parent.h"
-#include "ostra/shell/start_ostra.h"
+#include "ostra/shell/window/ostra_parent.h"
+#include "ostra/shell/window/start_ostra.h"
 #include "platform/fakes/fake_clipboard_port.h"
 #include "platform/fakes/fake_drive_probe.h"
 #include "platform/fakes/fake_prompter.h"

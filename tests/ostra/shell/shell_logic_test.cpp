@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ostra/shell/action_state_model.h"
-#include "ostra/shell/activation_view.h"
+#include "ostra/shell/window/action_state_model.h"
+#include "ostra/shell/window/activation_view.h"
 #include "ostra/shell/jam/tree_text.h"
-#include "ostra/shell/node_pick.h"
-#include "ostra/shell/pack_flags.h"
-#include "ostra/shell/palette_grid.h"
+#include "ostra/shell/tree/node_pick.h"
+#include "ostra/shell/tree/pack_flags.h"
+#include "ostra/shell/toolbox/palette_grid.h"
 #include "ostra/shell/safe_entry_name.h"
-#include "ostra/shell/shape_choice.h"
+#include "ostra/shell/toolbox/shape_choice.h"
 #include "support/hostile_input.h"
 
 namespace ostra::shell {

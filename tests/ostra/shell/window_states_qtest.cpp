@@ -23,13 +23,13 @@
 #include "ostra/editing/widgets/color_btn.h"
 #include "ostra/formats/qt/png_dialog.h"
 #include "ostra/formats/shpi_test_builder.h"
-#include "ostra/shell/image_window.h"
+#include "ostra/shell/window/image_window.h"
 #include "ostra/shell/options/associate_dialog.h"
 #include "ostra/shell/options/preferences_dialog.h"
-#include "ostra/shell/save_dialogs.h"
+#include "ostra/shell/save/save_dialogs.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
-#include "ostra/shell/toolbox.h"
+#include "ostra/shell/toolbox/toolbox.h"
 
 using namespace shelltest;
 

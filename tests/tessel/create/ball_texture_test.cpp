@@ -2,7 +2,7 @@
 // the dialog, its failures and the refusal of a second conversion.
 #include "create_fixture.h"
 
-#include "tessel/slots/image_button.h"
+#include "tessel/helpers/image_button.h"
 
 #include <QCheckBox>
 #include <QLabel>

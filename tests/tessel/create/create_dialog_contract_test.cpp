@@ -3,7 +3,7 @@
 
 #include "tessel/create/create_dialog.h"
 #include "tessel/slots/file_slot_catalogue.h"
-#include "tessel/slots/image_button.h"
+#include "tessel/helpers/image_button.h"
 #include "tools/demo_game/demo_game.h"
 
 #include <QComboBox>

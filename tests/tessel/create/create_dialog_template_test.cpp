@@ -3,9 +3,9 @@
 #include "create_fixture.h"
 
 #include "tessel/create/kind_spec.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/slot_table.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/slot_table.h"
 
 #include <QCheckBox>
 #include <QClipboard>

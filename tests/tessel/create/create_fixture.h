@@ -11,8 +11,8 @@
 #include "tessel/create/create_dialog.h"
 #include "tessel/create/create_dialog_factory.h"
 #include "tessel/create/main_window_services.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/splice_waiter.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/splice_waiter.h"
 #include "tools/demo_game/demo_files.h"
 
 #include <QApplication>

@@ -8,12 +8,12 @@
 #include "platform/fakes/fake_settings_store.h"
 #include "platform/fakes/fake_shell_opener.h"
 #include "tessel/create/create_dialog_factory.h"
-#include "tessel/slots/editor_program.h"
+#include "tessel/helpers/editor_program.h"
 #include "tessel/slots/file_slot_catalogue.h"
 #include "tessel/slots/form1.h"
 #include "tessel/slots/game_archive_setup.h"
 #include "tessel/slots/slot_switches.h"
-#include "tessel/slots/sorted_list.h"
+#include "tessel/helpers/sorted_list.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The required-file check, pointer moves, image-button dispatch, links and drag.
 #include "form1_harness.h"
 
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/link_label.h"
-#include "tessel/slots/picture_box.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/link_label.h"
+#include "tessel/helpers/picture_box.h"
 
 #include <QCheckBox>
 #include <QTabBar>

@@ -1,7 +1,7 @@
 // Refill, choose (with the stale-picture case), the refresh timer and the folder button.
 #include "form1_harness.h"
 #include "tessel/slots/file_slot_catalogue.h"
-#include "tessel/slots/picture_box.h"
+#include "tessel/helpers/picture_box.h"
 
 #include <QBuffer>
 #include <QComboBox>

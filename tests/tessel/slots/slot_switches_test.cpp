@@ -1,9 +1,9 @@
 // The switches of slots 1-17 and their boxes, on a demo tree with fake tools.
 #include "form1_harness.h"
 #include "support/test_files.h"
-#include "tessel/slots/image_button.h"
-#include "tessel/slots/picture_box.h"
-#include "tessel/slots/splice_waiter.h"
+#include "tessel/helpers/image_button.h"
+#include "tessel/helpers/picture_box.h"
+#include "tessel/helpers/splice_waiter.h"
 #include "tools/demo_game/demo_files.h"
 #include "tools/demo_game/demo_game.h"
 
