@@ -13,7 +13,6 @@
 namespace tessel::imaging {
 
 namespace {
-constexpr std::uint32_t kCoreHeaderBytes = 12;
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
@@ -40,13 +39,18 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
     in.seek(10);
     h.pixelOffset = in.u32le();
     const std::uint32_t headerBytes = in.u32le();
-    if (headerBytes == kCoreHeaderBytes) {
+    // Qt reads the info headers it knows with 32-bit sides and any other header size as
+    // the old one with 16-bit sides: read them as Qt will, so the checks below see the
+    // picture Qt makes.
+    const bool infoHeader = headerBytes == kInfoHeaderBytes || headerBytes == 64 || headerBytes == 108 ||
+                            headerBytes == 124;
+    if (!infoHeader) {
         h.width = in.u16le();
         h.height = in.u16le();
         in.skip(2);
         h.bits = in.u16le();
         h.entryBytes = 3;
-    } else if (headerBytes >= kInfoHeaderBytes) {
+    } else {
         h.width = static_cast<std::int32_t>(in.u32le());
         h.height = static_cast<std::int32_t>(in.u32le());
         in.skip(2);
@@ -54,8 +58,6 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
         h.compression = in.u32le();
         in.skip(12);
         h.colorsUsed = in.u32le();
-    } else {
-        return std::nullopt;
     }
     h.tableOffset = 14 + std::size_t(headerBytes);
     h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||

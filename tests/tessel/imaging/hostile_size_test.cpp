@@ -76,6 +76,12 @@ INSTANTIATE_TEST_SUITE_P(
                         c32bppDIB surface;
                         return cBMPparser::LoadStream(b, surface, 0, b.size());
                     }},
+        // A header size Qt does not know: Qt reads it as the old header with 16-bit sides.
+        HostileCase{"tessel_bmp/odd_header_size_read_as_old_16896x13901.bmp",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        return cBMPparser::LoadStream(b, surface, 0, b.size());
+                    }},
         HostileCase{"tessel_gif/screen_and_frame_11401x11308_little_data.gif",
                     [](const Bytes& b) {
                         c32bppDIB surface;
