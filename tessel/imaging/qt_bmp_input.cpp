@@ -59,6 +59,9 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
         in.skip(12);
         h.colorsUsed = in.u32le();
     }
+    // Qt reads only these depths and refuses the others itself; no buffer here may be
+    // sized by a depth it would refuse.
+    if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return std::nullopt;
     h.tableOffset = 14 + std::size_t(headerBytes);
     h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
                 (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
@@ -88,7 +91,7 @@ std::span<const std::uint8_t> pixelData(std::span<const std::uint8_t> bmp, const
 // Uncompressed rows that end before the last row (run-length data says nothing about its size).
 bool pixelsCutShort(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    return !h.runLength && h.bits >= 1 && h.pixelOffset <= bmp.size() &&
+    return !h.runLength && h.pixelOffset <= bmp.size() &&
            pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
 }
 
@@ -103,7 +106,6 @@ bool tooLittleData(std::span<const std::uint8_t> bmp, const BmpLayout& h)
                                                              static_cast<std::int64_t>(rowCount(h)));
         return !common::keepsCutShortPicture(given, pixels, surfaceBytes);
     }
-    if (h.bits < 1) return false;  // Qt refuses these itself
     const auto needed = static_cast<std::int64_t>(strideOf(h, h.bits) * rowCount(h));
     return !common::keepsCutShortPicture(static_cast<std::int64_t>(pixelData(bmp, h).size()), needed, surfaceBytes);
 }

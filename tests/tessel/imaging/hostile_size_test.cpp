@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                         c32bppDIB surface;
                         return cBMPparser::LoadStream(b, surface, 0, b.size());
                     }},
+        // A depth Qt refuses (here 15399 bits a pixel) must not size a padded copy.
+        HostileCase{"tessel_bmp/depth_qt_refuses_48_bytes.bmp",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        return cBMPparser::LoadStream(b, surface, 0, b.size());
+                    }},
         HostileCase{"tessel_gif/screen_and_frame_11401x11308_little_data.gif",
                     [](const Bytes& b) {
                         c32bppDIB surface;
