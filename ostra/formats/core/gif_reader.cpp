@@ -179,7 +179,7 @@ GifPicture readGif(std::span<const std::uint8_t> file)
                 }
             };
             // The background: one row drawn, then copied (the screen may be far larger than the frame).
-            if ((background & mask) != 0 && screenHeight > 0) {
+            if ((background & mask) != 0 && screenWidth > 0 && screenHeight > 0) {
                 for (int x = 0; x < screenWidth; ++x) put(x, 0, background);
                 for (int y = 1; y < screenHeight; ++y) std::memcpy(bitmap.scanLine(y), bitmap.scanLine(0), bitmap.stride());
             }

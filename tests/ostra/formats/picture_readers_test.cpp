@@ -219,6 +219,14 @@ TEST(GifReader, MalformedAndHostileFilesFailCleanly)
     giftest::Frame frame = randomFrame(16, 7);
     frame.minCodeSize = 9;
     EXPECT_THROW(ostra::readGif(giftest::encode(frame)), ostra::EInvalidGraphic);
+    // A screen without width and a background to fill: nothing to draw.
+    giftest::Frame empty = randomFrame(4, 4);
+    empty.screenWidth = 0;
+    empty.background = 1;
+    try {
+        EXPECT_EQ(ostra::readGif(giftest::encode(empty)).bitmap.width(), 0);
+    } catch (const ostra::OstraError&) {
+    }
     const Bytes file = giftest::encode(randomFrame(16, 8));
     ASSERT_LT(file.size(), 4096u);
     testsupport::forEachHostileVariant(file, 11, [](const Bytes& variant) {
