@@ -75,20 +75,6 @@ ImageWindow* zoomedPicture(TOstraParent& w)
     return window;
 }
 
-// A left-button drag as mouse events on a widget, moving a pixel at a time with the button held.
-void dragWithLeftButton(QWidget* widget, QPoint from, QPoint to)
-{
-    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at), button, held, {});
-        QApplication::sendEvent(widget, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    const int steps = std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y()));
-    for (int i = 1; i <= steps; ++i)
-        send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-}
-
 }  // namespace
 
 class ImageToolsTest : public QObject {
