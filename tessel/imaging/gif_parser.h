@@ -21,8 +21,9 @@ public:
                                  std::size_t streamLength);
 
     // False when the first image's data could fill less than an eighth of the logical
-    // screen (a decoder that pictures the whole screen would hold it for nothing); true
-    // for small screens and for files without a readable first image.
+    // screen, grown to hold the image where it stands (a decoder that pictures the whole
+    // screen would hold it for nothing), measured on what of the first image can be
+    // read; true for small screens.
     static bool DataCoversScreen(std::span<const std::uint8_t> gif);
 
     // adaptivePalette in: whether a picture of too many colours gets an octree palette

@@ -48,6 +48,8 @@ struct FirstImage {
     std::span<const std::uint8_t> table;
     bool transparent = false;
     int transparentIndex = 0;
+    int left = 0;
+    int top = 0;
     int width = 0;
     int height = 0;
     bool interlaced = false;
@@ -92,14 +94,16 @@ ReadResult readFirstImage(std::span<const std::uint8_t> data, FirstImage& image)
                 skipSubBlocks(r);
             }
         }
-        r.skip(4);  // left, top: the image is loaded at its own size
+        image.left = r.u16le();
+        image.top = r.u16le();
         image.width = r.u16le();
         image.height = r.u16le();
         const std::uint8_t imageFlags = r.u8();
         image.interlaced = (imageFlags & 0x40) != 0;
         if (imageFlags & 0x80) image.table = r.bytes(3 * (std::size_t(2) << (imageFlags & 7)));
-        if (image.table.empty() || !common::checkedImageBytes(image.width, image.height, 32)) return ReadResult::NotMine;
+        if (!common::checkedImageBytes(image.width, image.height, 32)) return ReadResult::NotMine;
 
+        // The data is read without a colour table too, so that the screen check measures it.
         image.codeSize = r.u8();
         // The data sub-blocks up to their terminator (or the end of the data).
         while (r.remaining() > 0) {
@@ -109,9 +113,9 @@ ReadResult readFirstImage(std::span<const std::uint8_t> data, FirstImage& image)
             image.imageData.insert(image.imageData.end(), block.begin(), block.end());
         }
     } catch (const common::ReadPastEnd&) {
-        return ReadResult::Broken;
+        return image.width > 0 && image.table.empty() ? ReadResult::NotMine : ReadResult::Broken;
     }
-    return ReadResult::Loaded;
+    return image.table.empty() ? ReadResult::NotMine : ReadResult::Loaded;
 }
 }  // namespace
 
@@ -162,8 +166,10 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
 bool cGIFparser::DataCoversScreen(std::span<const std::uint8_t> gif)
 {
     FirstImage image;
-    if (readFirstImage(gif, image) != ReadResult::Loaded) return true;  // nothing to measure: the decoder decides
-    const std::uint64_t screenPixels = std::uint64_t(image.screenWidth) * std::uint64_t(image.screenHeight);
+    readFirstImage(gif, image);  // measured as far as it could be read, whatever the verdict
+    // Qt's picture holds the screen and the image where it stands on it.
+    const std::uint64_t screenPixels = std::uint64_t(std::max(image.screenWidth, image.left + image.width)) *
+                                       std::uint64_t(std::max(image.screenHeight, image.top + image.height));
     return common::keepsCutShortPicture(static_cast<std::int64_t>(std::min(image.mostPixels(), screenPixels)),
                                         static_cast<std::int64_t>(screenPixels),
                                         static_cast<std::int64_t>(4 * screenPixels));

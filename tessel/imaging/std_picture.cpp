@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tessel/imaging/capped_image_reader.h"
+#include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/jpeg_decoder.h"
 #include "tessel/imaging/qt_bmp_input.h"
 
@@ -33,6 +34,7 @@ std::optional<StdPicture> ArrayToStdPicture(std::span<const std::uint8_t> bytes)
     } else if (startsWith(bytes, "\xFF\xD8\xFF"sv)) {
         picture = {StdPicture::bitmap, decodeJpeg(bytes), {}};
     } else if (startsWith(bytes, "GIF87a"sv) || startsWith(bytes, "GIF89a"sv)) {
+        if (!cGIFparser::DataCoversScreen(bytes)) return std::nullopt;
         picture = {StdPicture::bitmap, readCappedImage(bytes, "gif"), {}};
     } else if (startsWith(bytes, "\0\0\1\0"sv)) {
         picture = {StdPicture::icon, readCappedImage(bytes, "ico"), {}};

@@ -95,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         HostileCase{"tessel_load/progressive_9984x20484_no_scan_data.jpg", loadSequence},
         HostileCase{"tessel_load/raw_24bit_32512x5121_cut_short.bmp", loadSequence},
-        HostileCase{"tessel_load/screen_and_frame_11401x11308_little_data.gif", loadSequence}));
+        HostileCase{"tessel_load/screen_and_frame_11401x11308_little_data.gif", loadSequence},
+        // Qt grows a screen without height to hold the image below its top edge.
+        HostileCase{"tessel_load/image_below_a_screen_without_height_55_bytes.gif", loadSequence}));
 
 // A valid progressive JPEG well above the floor still loads: its coefficient buffers
 // fit beside the picture within the cap.
