@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -176,6 +177,23 @@ inline Bytes anyPairFile(int width, int height, int depth, int colorType, int fi
     }
     f.chunk("IDAT", zlibCompress(scanlines));
     return f.end().bytes();
+}
+
+// Every header pair a file can hold, standard or not (depths 0..16 and 99, colour types
+// 0..7, 9 and 99), at 1 x 1 and 3 x 2 with each filter seed: fn(file, name, depth, colorType).
+inline void forEachHeaderPairFile(const std::function<void(const Bytes&, const std::string&, int, int)>& fn)
+{
+    std::vector<int> depths, colorTypes = {0, 1, 2, 3, 4, 5, 6, 7, 9, 99};
+    for (int d = 0; d <= 16; ++d) depths.push_back(d);
+    depths.push_back(99);
+    for (const int depth : depths)
+        for (const int colorType : colorTypes)
+            for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}})
+                for (int filter = 0; filter < 5; ++filter)
+                    fn(anyPairFile(width, height, depth, colorType, filter),
+                       "depth " + std::to_string(depth) + " type " + std::to_string(colorType) + " " +
+                           std::to_string(width) + "x" + std::to_string(height) + " filter " + std::to_string(filter),
+                       depth, colorType);
 }
 
 struct PngExtras {

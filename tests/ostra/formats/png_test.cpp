@@ -526,34 +526,21 @@ TEST(PngReader, RegistryLoaderNeverBlendsNorKeepsAlpha)
 
 TEST(PngReader, HeaderPairsOutsideTheStandardGiveNoPicture)
 {
-    std::vector<int> depths, colorTypes = {0, 1, 2, 3, 4, 5, 6, 7, 9, 99};
-    for (int d = 0; d <= 16; ++d) depths.push_back(d);
-    depths.push_back(99);
-    for (const int depth : depths) {
-        for (const int colorType : colorTypes) {
-            for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}}) {
-                for (int filter = 0; filter < 5; ++filter) {
-                    const std::string name = "depth " + std::to_string(depth) + " type " + std::to_string(colorType) +
-                                             " " + std::to_string(width) + "x" + std::to_string(height) + " filter " +
-                                             std::to_string(filter);
-                    const Bytes file = imaging_test::anyPairFile(width, height, depth, colorType, filter);
-                    RecordingSink sink;
-                    TPngImage image;
-                    const bool loaded = image.LoadFromPngStream(file, sink);
-                    EXPECT_TRUE(sink.messages.empty()) << name;
-                    if (!imaging_test::standardPair(colorType, depth) || depth != 8) {
-                        EXPECT_FALSE(loaded) << name;
-                        EXPECT_TRUE(image.bitmap().isEmpty()) << name;
-                        continue;
-                    }
-                    ASSERT_TRUE(loaded) << name;
-                    const QImage qt = QImage::fromData(asQBytes(file), "PNG");
-                    EXPECT_EQ(ostratest::differingPixels(ostratest::toArgb(image.bitmap(), ostra::ViewAlpha::Ignore), qt, false), 0)
-                        << name;
-                }
-            }
+    imaging_test::forEachHeaderPairFile([](const Bytes& file, const std::string& name, int depth, int colorType) {
+        RecordingSink sink;
+        TPngImage image;
+        const bool loaded = image.LoadFromPngStream(file, sink);
+        EXPECT_TRUE(sink.messages.empty()) << name;
+        if (!imaging_test::standardPair(colorType, depth) || depth != 8) {
+            EXPECT_FALSE(loaded) << name;
+            EXPECT_TRUE(image.bitmap().isEmpty()) << name;
+            return;
         }
-    }
+        ASSERT_TRUE(loaded) << name;
+        const QImage qt = QImage::fromData(asQBytes(file), "PNG");
+        EXPECT_EQ(ostratest::differingPixels(ostratest::toArgb(image.bitmap(), ostra::ViewAlpha::Ignore), qt, false), 0)
+            << name;
+    });
 }
 
 TEST(PngReader, UndefinedMethodBytesGiveNoPicture)

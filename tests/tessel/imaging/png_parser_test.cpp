@@ -313,29 +313,16 @@ TEST(PngReader, HostileInput)
 
 TEST(PngReader, HeaderPairsOutsideTheStandardGiveNoPicture)
 {
-    std::vector<int> depths, colorTypes = {0, 1, 2, 3, 4, 5, 6, 7, 9, 99};
-    for (int d = 0; d <= 16; ++d) depths.push_back(d);
-    depths.push_back(99);
-    for (const int depth : depths) {
-        for (const int colorType : colorTypes) {
-            for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 2}}) {
-                for (int filter = 0; filter < 5; ++filter) {
-                    const std::string name = "depth " + std::to_string(depth) + " type " + std::to_string(colorType) +
-                                             " " + std::to_string(width) + "x" + std::to_string(height) + " filter " +
-                                             std::to_string(filter);
-                    const Bytes file = anyPairFile(width, height, depth, colorType, filter);
-                    const Decoded d = decodeOwn(file, ZlibAvailability::Full);
-                    EXPECT_TRUE(d.answer) << name;
-                    if (!standardPair(colorType, depth)) {
-                        EXPECT_FALSE(d.picture) << name;
-                        continue;
-                    }
-                    ASSERT_TRUE(d.picture) << name;
-                    EXPECT_LE(maxDifference(d.pixels, qtPixels(file)), depth == 16 ? 2 : 0) << name;
-                }
-            }
+    forEachHeaderPairFile([](const Bytes& file, const std::string& name, int depth, int colorType) {
+        const Decoded d = decodeOwn(file, ZlibAvailability::Full);
+        EXPECT_TRUE(d.answer) << name;
+        if (!standardPair(colorType, depth)) {
+            EXPECT_FALSE(d.picture) << name;
+            return;
         }
-    }
+        ASSERT_TRUE(d.picture) << name;
+        EXPECT_LE(maxDifference(d.pixels, qtPixels(file)), depth == 16 ? 2 : 0) << name;
+    });
 }
 
 TEST(PngReader, DecodeAnswersFalseForInputShorterThanTheSignature)
