@@ -67,6 +67,8 @@ enum class PendingPasteOp {
     Paste,
     AddText,
     CountColors,
+    Crop,
+    ZoomHandBack,
     Other,
 };
 
@@ -106,8 +108,12 @@ public:
     void setRandomSource(RandomSource* random) { random_ = random; }
 
     const Bitmap& picture() const { return picture_; }
-    // Sets the picture only (the zoom editor's hand-back); IsDirty stays.
+    // Sets the picture only; IsDirty stays.
     void SetPicture(Bitmap picture) { picture_ = std::move(picture); }
+    // The zoom editor's hand-back: a floating block or pending text is kept as the
+    // zoom editor showed it, so nothing later restores a picture without the zoom
+    // edits; IsDirty stays.
+    void TakeZoomPicture(Bitmap picture);
     // Sets the picture and runs PictureLoaded.
     void Assign(Bitmap picture);
     const Bitmap& undoPicture() const { return undo_; }
@@ -197,6 +203,10 @@ private:
     void prepareOperation();
     void restoreSnapshot() { picture_ = undo_; }
     void applyFloatingBlock();
+    // Draws the floating block or pending text again over the snapshot, then ends it.
+    void applyPendingPaste();
+    // Ends the floating block or pending text as the picture shows it.
+    void endPendingPaste();
     void drawSavedText(int x, int y);
     void placeFloatingBlock(Bitmap block);
     std::optional<TColor> pasteKey() const;

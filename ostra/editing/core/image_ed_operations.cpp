@@ -35,7 +35,7 @@ void TImageEd::Crop()
 {
     if (!HasSelection || regionExists_) return;
     const QRect rect = ClipRectToPicture();
-    SaveUndo();
+    runPendingPaste(PendingPasteOp::Crop);
     HasSelection = false;
     if (rect.isEmpty()) return;
     picture_ = copyRect(picture_, rect);

@@ -20,10 +20,13 @@
 namespace ostra::edit {
 namespace {
 
-enum class TextStep { None, Ask, Refuse };
+// What the step does about a floating block or a pending text: nothing, ask whether to
+// apply it, keep it as the picture shows it (no question), or (text only) stop the operation.
+enum class FloatingStep { None, Ask, KeepAsShown };
+enum class TextStep { None, Ask, KeepAsShown, Refuse };
 
 struct PendingPasteRow {
-    bool floatingQuestion;
+    FloatingStep floatingStep;
     TextStep textStep;
     bool snapshot;
 };
@@ -33,22 +36,26 @@ struct PendingPasteRow {
 constexpr PendingPasteRow pendingPasteRow(PendingPasteOp op)
 {
     switch (op) {
-    case PendingPasteOp::Resample: return {true, TextStep::Ask, true};
-    case PendingPasteOp::SetCanvasSize: return {true, TextStep::Ask, true};
-    case PendingPasteOp::SelectAll: return {true, TextStep::Ask, false};
-    case PendingPasteOp::SetColorDepth: return {true, TextStep::Ask, false};
-    case PendingPasteOp::GrayScale: return {true, TextStep::Ask, true};
-    case PendingPasteOp::Negative: return {true, TextStep::Ask, true};
-    case PendingPasteOp::BrightnessContrast: return {true, TextStep::Ask, true};
-    case PendingPasteOp::ApplyFilter: return {true, TextStep::Ask, true};
-    case PendingPasteOp::Colorize: return {true, TextStep::Ask, true};
-    case PendingPasteOp::RotateFlip: return {true, TextStep::Refuse, false};
-    case PendingPasteOp::Paste: return {true, TextStep::None, true};
-    case PendingPasteOp::AddText: return {true, TextStep::None, true};
-    case PendingPasteOp::CountColors: return {false, TextStep::Ask, false};
-    case PendingPasteOp::Other: return {false, TextStep::None, false};
+    case PendingPasteOp::Resample: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::SetCanvasSize: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::SelectAll: return {FloatingStep::Ask, TextStep::Ask, false};
+    case PendingPasteOp::SetColorDepth: return {FloatingStep::Ask, TextStep::Ask, false};
+    case PendingPasteOp::GrayScale: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::Negative: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::BrightnessContrast: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::ApplyFilter: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::Colorize: return {FloatingStep::Ask, TextStep::Ask, true};
+    case PendingPasteOp::RotateFlip: return {FloatingStep::Ask, TextStep::Refuse, false};
+    case PendingPasteOp::Paste: return {FloatingStep::Ask, TextStep::None, true};
+    case PendingPasteOp::AddText: return {FloatingStep::Ask, TextStep::None, true};
+    case PendingPasteOp::CountColors: return {FloatingStep::None, TextStep::Ask, false};
+    // Both replace the picture the block or text was drawn on: a later restore of the
+    // snapshot from before them would throw their result away.
+    case PendingPasteOp::Crop: return {FloatingStep::KeepAsShown, TextStep::KeepAsShown, true};
+    case PendingPasteOp::ZoomHandBack: return {FloatingStep::KeepAsShown, TextStep::KeepAsShown, false};
+    case PendingPasteOp::Other: return {FloatingStep::None, TextStep::None, false};
     }
-    return {false, TextStep::None, false};
+    return {FloatingStep::None, TextStep::None, false};
 }
 
 std::vector<QPoint> rectOutline(QPoint anchor, QPoint moving)
@@ -160,32 +167,44 @@ std::optional<TColor> TImageEd::pasteKey() const
 
 void TImageEd::applyFloatingBlock() { canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey()); }
 
+void TImageEd::applyPendingPaste()
+{
+    restoreSnapshot();
+    if (textPending_) AddText({}, PasteRect.left, PasteRect.top);
+    else applyFloatingBlock();
+    endPendingPaste();
+}
+
+void TImageEd::endPendingPaste()
+{
+    textPending_ = false;
+    SetTool(int(TEditMode::emSelect));
+}
+
 bool TImageEd::runPendingPaste(PendingPasteOp op)
 {
     const PendingPasteRow row = pendingPasteRow(op);
     if (row.textStep == TextStep::Refuse && textPending_) return false;
     const bool floating = EditMode == TEditMode::emPaste && !textPending_;
-    if (row.floatingQuestion && floating) {
-        const bool apply = prompter_.askYesNo(QStringLiteral("Apply selection?"));
-        restoreSnapshot();
-        if (apply) {
+    if (floating && row.floatingStep == FloatingStep::Ask) {
+        if (prompter_.askYesNo(QStringLiteral("Apply selection?"))) {
             IsDirty = true;
-            applyFloatingBlock();
-            HasSelection = false;
-            SetTool(int(TEditMode::emSelect));
+            applyPendingPaste();
+        } else {
+            restoreSnapshot();
         }
     }
-    if (row.textStep == TextStep::Ask && textPending_) {
-        const bool apply = prompter_.askYesNo(QStringLiteral("Apply text selection?"));
-        restoreSnapshot();
-        if (apply) {
+    if (textPending_ && row.textStep == TextStep::Ask) {
+        if (prompter_.askYesNo(QStringLiteral("Apply text selection?"))) {
             IsDirty = true;
-            AddText({}, PasteRect.left, PasteRect.top);
-            HasSelection = false;
-            textPending_ = false;
-            SetTool(int(TEditMode::emSelect));
+            applyPendingPaste();
+        } else {
+            restoreSnapshot();
         }
     }
+    if ((floating && row.floatingStep == FloatingStep::KeepAsShown) ||
+        (textPending_ && row.textStep == TextStep::KeepAsShown))
+        endPendingPaste();
     if (row.snapshot) SaveUndo();
     return true;
 }
@@ -388,6 +407,12 @@ void TImageEd::PictureLoaded()
     IsDirty = false;
     SaveUndo();
     BitsPerPixel = bitsPerPixelOf(picture_);
+}
+
+void TImageEd::TakeZoomPicture(Bitmap picture)
+{
+    runPendingPaste(PendingPasteOp::ZoomHandBack);
+    picture_ = std::move(picture);
 }
 
 void TImageEd::Assign(Bitmap picture)

@@ -196,15 +196,7 @@ void TImageEd::pastePress(int x, int y)
         return;
     }
     // A press anywhere else (a pending text's handle zone included) applies the block.
-    restoreSnapshot();
-    if (textPending_) {
-        AddText({}, PasteRect.left, PasteRect.top);
-        textPending_ = false;
-    } else {
-        canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey());
-    }
-    HasSelection = false;
-    SetTool(int(TEditMode::emSelect));
+    applyPendingPaste();
 }
 
 void TImageEd::pasteMove(Qt::MouseButtons buttons, int x, int y)

@@ -297,7 +297,7 @@ void ImageWindow::zoomEditorClosing()
     if (!ZoomEditor) return;
     edit::TZoomEd& zoom = ZoomEditor->model();
     OstraImage->show();
-    image().SetPicture(zoom.Picture);
+    image().TakeZoomPicture(zoom.Picture);
     if (zoom.IsDirty) image().IsDirty = true;
     for (const char* name : {"itmEdit", "itmColors", "itmEffects"}) owner_.menu(QString::fromLatin1(name))->setEnabled(true);
     StatusBar1->clear();

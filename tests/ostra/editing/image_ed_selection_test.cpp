@@ -1,6 +1,7 @@
 // Selections, clipboard, text, undo, loading and the pending-paste questions.
 
 #include "ostra/editing/core/bitmap_clipboard.h"
+#include "ostra/editing/core/picture_ops.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/qt/qimage_view.h"
@@ -229,6 +230,85 @@ TEST_F(SurfaceSelection, PendingPasteQuestionTable)
                 EXPECT_EQ(e.snapshotCount() > before, row.snapshot) << row.name << " text " << withText;
             else
                 EXPECT_EQ(e.snapshotCount(), before) << "Flip does nothing while a text is pending";
+        }
+    }
+}
+
+// Crop while a block floats or a text is pending keeps that block or text as shown:
+// no later press or question brings back the picture from before the crop.
+TEST_F(SurfaceSelection, CropKeepsAFloatingBlockOrPendingTextAsShown)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> makePending;
+    };
+    const std::vector<Row> rows = {
+        {"flipped block",
+         [this] {
+             dragFromTo({5, 5}, {14, 14});
+             ed.Flip(true, false);
+         }},
+        {"text still placed", [this] { ed.AddText("Hi", 5, 5); }},
+        {"text, then a selection",
+         [this] {
+             ed.AddText("Hi", 20, 10);
+             ed.SetTool(int(TEditMode::emSelect));
+             dragFromTo({2, 2}, {25, 20});
+         }},
+    };
+    const Bitmap original = ostratest::randomBitmap(40, 30, PixelFormat::pf24, 31);
+    for (const Row& row : rows) {
+        ed.Assign(original);
+        row.makePending();
+        ASSERT_TRUE(ed.HasSelection) << row.name;
+        const Bitmap shown = ed.picture();
+        const Bitmap cropped = copyRect(shown, ed.ClipRectToPicture());
+        ed.Crop();
+        EXPECT_TRUE(samePixels(ed.picture(), cropped)) << row.name;
+        click(0, 0);
+        ed.CountColors();  // would ask about a pending text
+        EXPECT_TRUE(samePixels(ed.picture(), cropped)) << row.name;
+        EXPECT_FALSE(ed.textPending()) << row.name;
+        ed.Undo();
+        EXPECT_TRUE(samePixels(ed.picture(), shown)) << row.name;
+    }
+    EXPECT_TRUE(prompter.messageTexts().isEmpty()) << prompter.messageTexts().join('|').toStdString();
+}
+
+// The zoom editor's picture handed back while a block floats or a text is pending:
+// the block or text counts as applied, so a later question or press finds nothing to
+// take back and the zoom edits stay, whatever the answer would have been.
+TEST_F(SurfaceSelection, ZoomHandBackKeepsAFloatingBlockOrPendingTextAsShown)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> pendings = {
+        {"flipped block",
+         [this] {
+             dragFromTo({5, 5}, {14, 14});
+             ed.Flip(true, false);
+         }},
+        {"text", [this] { ed.AddText("Hi", 5, 5); }},
+    };
+    for (const auto& [name, makePending] : pendings) {
+        for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+            ed.Assign(ostratest::randomBitmap(40, 30, PixelFormat::pf24, 32));
+            makePending();
+            Bitmap zoomed = ed.picture();
+            RasterCanvas zoomCanvas(zoomed);
+            zoomCanvas.brush = {kBlue, BrushStyle::Solid};
+            zoomCanvas.fillRect(6, 6, 10, 10);
+            ed.TakeZoomPicture(zoomed);
+            EXPECT_FALSE(ed.textPending()) << name;
+            EXPECT_NE(ed.EditMode, TEditMode::emPaste) << name;
+
+            prompter.scriptAnswer(answer);
+            const auto questionsBefore = prompter.messageTexts().size();
+            ed.GrayScale();
+            click(0, 0);
+            EXPECT_EQ(prompter.messageTexts().size(), questionsBefore) << name;
+            TImageEd reference(prompter, clipboard);
+            reference.Assign(zoomed);
+            reference.GrayScale();
+            EXPECT_TRUE(samePixels(ed.picture(), reference.picture())) << name << " answer " << int(answer);
         }
     }
 }

@@ -252,6 +252,24 @@ private slots:
         QVERIFY(!window->isZoomMode());
     }
 
+    // A text still pending when the zoom editor opened is applied as the zoom editor
+    // showed it when its picture comes back: no later question can undo the zoom edits.
+    void zoomHandBackAppliesAPendingText()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, ostra::Bitmap(40, 30, ostra::PixelFormat::pf24));
+        window->image().AddText("Hi", 0, 0);
+        window->image().SetTool(11);
+        releaseOnSurface(window, 10, 10);
+        QVERIFY(window->isZoomMode());
+        window->zoomEditor()->model().Picture.scanLine(20)[3 * 30] = 0x77;
+        window->closeZoomEditor();
+        QVERIFY(!window->image().textPending());
+        window->image().GrayScale();  // unscripted, "Apply text selection?" would fail here
+        QCOMPARE(int(window->image().picture().scanLine(20)[3 * 30]), 0x77 / 3);
+    }
+
     void closeQueryCountsZoomEdits()
     {
         ShellHarness h;
