@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 #include <system_error>
 
@@ -43,6 +44,26 @@ int deleteMatchingFiles(const QString& folder, const QString& pattern)
         if (QFile::remove(entry.filePath())) ++deleted;
     }
     return deleted;
+}
+
+std::optional<QString> deleteAllOrNone(const QStringList& paths)
+{
+    // A rename within a folder replaces what an earlier run that ended half-way left there.
+    const auto aside = [](const QString& path) { return nativePath(path + QStringLiteral(".deleting")); };
+    std::error_code error;
+    QStringList moved;
+    for (const QString& path : paths) {
+        if (!QFileInfo(path).isFile()) continue;
+        std::filesystem::rename(nativePath(path), aside(path), error);
+        if (!error) {
+            moved << path;
+            continue;
+        }
+        for (const QString& back : moved) std::filesystem::rename(aside(back), nativePath(back), error);
+        return path;
+    }
+    for (const QString& path : moved) std::filesystem::remove(aside(path), error);
+    return std::nullopt;
 }
 
 }  // namespace platform

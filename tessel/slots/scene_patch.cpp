@@ -137,4 +137,13 @@ bool ScenePatch::CM_SW()
     return platform::replaceFileContents(buffer_.BufferPath, bytes);
 }
 
+bool ScenePatch::switchSlot(int n, bool set)
+{
+    const ScenePatchTable before = table_;
+    setSlotState(n, set);
+    if (CM_SW()) return true;
+    table_ = before;
+    return false;
+}
+
 }  // namespace tessel

@@ -40,6 +40,9 @@ public:
     // file is left as it is; bytes past the file's end are not written. False only
     // when the file was read but could not be written back (it then stays whole).
     bool CM_SW();
+    // Both of the above for one box change. A file that cannot be written keeps
+    // naming what it named, and so does the table: the next patch writes that again.
+    bool switchSlot(int n, bool set);
 
 private:
     const platform::GamePaths& paths_;

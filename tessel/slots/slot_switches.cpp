@@ -59,7 +59,7 @@ void SlotSwitches::SW(int n)
 {
     const SlotSwitch& slot = slotSwitch(n);
     switch (slot.steps) {
-    case SwitchSteps::Popups: return SW3();
+    case SwitchSteps::Popups: SW3(); return;
     case SwitchSteps::Import:
         if (switchEnabled_.at(n)) importFiles(n);
         return;
@@ -71,7 +71,7 @@ void SlotSwitches::SW(int n)
 void SlotSwitches::boxToggled(int n, bool checked)
 {
     const SlotInfo& info = slotInfo(n);
-    if (n == 3) return SW3();
+    if (n == 3) return popupBoxToggled(checked);
     if (info.box == SlotBox::Hidden) {
         CKEXE();
         return;
@@ -83,37 +83,58 @@ void SlotSwitches::boxToggled(int n, bool checked)
 void SlotSwitches::enableBoxToggled(int n, bool checked)
 {
     if (!armed(n)) return;
-    scenePatch_.setSlotState(n, checked);
-    if (!scenePatch_.CM_SW()) return switchFailed(n, texts::switchStepFailed(texts::sceneWriteStep), true);
+    // The scene still names what it named before the click.
+    if (!switchScene(n, checked)) return setBoxQuietly(n, !checked);
     // Clearing leaves the files that earlier switches put into the game root.
     if (checked) switchFiles(n, true);
+}
+
+void SlotSwitches::popupBoxToggled(bool checked)
+{
+    // A take-out that could not complete leaves the pop-ups in the game.
+    if (!SW3() && !checked) setBoxQuietly(3, true);
+}
+
+void SlotSwitches::setBoxQuietly(int n, bool checked)
+{
+    QCheckBox* box = form_.Check(n);
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+}
+
+bool SlotSwitches::switchScene(int n, bool set)
+{
+    if (scenePatch_.switchSlot(n, set)) return true;
+    form_.prompter().error(texts::switchStepFailed(texts::sceneWriteStep));
+    return false;
+}
+
+void SlotSwitches::clearEnableBox(int n)
+{
+    if (form_.Check(n)->isChecked() && switchScene(n, false)) setBoxQuietly(n, false);
 }
 
 void SlotSwitches::switchFailed(int n, const QString& message, bool afterScenePatch)
 {
     if (!message.isEmpty()) form_.prompter().error(message);
-    QCheckBox* box = form_.Check(n);
     // A switch by its button leaves the set that the box switched in earlier.
-    if (!afterScenePatch || !box->isChecked()) return;
-    scenePatch_.setSlotState(n, false);
-    // A scene file that cannot be written still holds the game's names: nothing more to tell.
-    scenePatch_.CM_SW();
-    // The names are back already, armed box or not; the box's own handler would patch again.
-    const QSignalBlocker quiet(box);
-    box->setChecked(false);
+    if (afterScenePatch) clearEnableBox(n);
 }
 
 void SlotSwitches::uninstallBoxToggled(int n, bool checked)
 {
-    if (CKEXE()) return;
+    const bool gameRuns = CKEXE();
     if (!armed(n) || !checked) return;
+    // Nothing is removed: the box goes back to saying the files are in the game.
+    if (gameRuns) return setBoxQuietly(n, false);
     if (!form_.prompter().askYesNo(texts::askUninstall)) {
         form_.Check(n)->setChecked(false);
         return;
     }
     QStringList names;
     for (const char* name : slotSwitch(n).removalNames) names << QString::fromLatin1(name);
-    if (!runTool(form_.launcher(), form_.prompter(), removalCommand(form_.gamePaths(), names))) return;
+    if (!runTool(form_.launcher(), form_.prompter(), removalCommand(form_.gamePaths(), names)))
+        return setBoxQuietly(n, false);
     form_.setStatus(texts::statusUninstalling);
     T1_.start();
 }

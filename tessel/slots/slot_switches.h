@@ -31,7 +31,9 @@ public:
 
     // The game check: true (and the error box, at every call) while the game runs.
     bool CKEXE();
-    void SW3();
+    // Copies the chosen set's pop-up archives into the game, or takes them out, as box 3
+    // says. False when it could not complete; a take-out then leaves every archive there.
+    bool SW3();
 
     bool GameBusyFlag = false;
     ProcessWait& T1() { return T1_; }
@@ -43,7 +45,15 @@ protected:
 
 private:
     void enableBoxToggled(int n, bool checked);
+    void popupBoxToggled(bool checked);
     void uninstallBoxToggled(int n, bool checked);
+    // Sets box n without running its handler: the box only catches up with the game.
+    void setBoxQuietly(int n, bool checked);
+    // Patches the scene for slot n's new state; false, told, when the file cannot be written.
+    bool switchScene(int n, bool set);
+    // Takes a set box's slot out of the scene, armed or not, and clears the box. A scene
+    // that cannot be written still names the set, so the box then stays set.
+    void clearEnableBox(int n);
     // afterScenePatch: run by the Enable box, whose scene patch already names the set.
     void switchFiles(int n, bool afterScenePatch);
     void importFiles(int n);
@@ -53,8 +63,8 @@ private:
     StepFailure copyAndRunTool(int n, const QStringList& sources, bool afterScenePatch);
     StepFailure drawAndSave(int n, const QStringList& sources);
     // A switch that cannot complete: shows the message. After its box's scene patch, a
-    // box still set goes back to the game's own names and clears, so it never claims a
-    // set that is not in the game.
+    // box still set goes back to the game's own names and clears (clearEnableBox), so it
+    // never claims a set that is not in the game.
     void switchFailed(int n, const QString& message, bool afterScenePatch);
 
     // The chosen set, or "" after the "select" box when none is chosen.

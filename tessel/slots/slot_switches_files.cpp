@@ -3,6 +3,7 @@
 #include "tessel/slots/slot_switches.h"
 
 #include "platform/file_replacement.h"
+#include "platform/file_steps.h"
 #include "platform/game_paths.h"
 #include "platform/prompter.h"
 #include "tessel/imaging/c32bppdib.h"
@@ -16,7 +17,6 @@
 #include "tessel/helpers/tool_command.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
@@ -31,9 +31,7 @@ void SlotSwitches::switchFiles(int n, bool afterScenePatch)
     const QStringList sources = sourcePaths(n, item);
     if (!std::all_of(sources.begin(), sources.end(), isPresentFile)) {
         form_.prompter().error(texts::fileNotFound);
-        // Runs the box's handler: an armed, set box writes the game's names back.
-        form_.Check(n)->setChecked(false);
-        return;
+        return clearEnableBox(n);
     }
     const StepFailure failure = slotSwitch(n).steps == SwitchSteps::DrawAndSave
                                     ? drawAndSave(n, sources)
@@ -107,23 +105,28 @@ SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& so
     return started ? StepFailure() : StepFailure(QString());
 }
 
-void SlotSwitches::SW3()
+bool SlotSwitches::SW3()
 {
     const QString item = chosenItem(3);
-    if (item.isEmpty()) return;
+    if (item.isEmpty()) return false;
     const platform::GamePaths& paths = form_.gamePaths();
     const QString popups = QStringLiteral("data\\gui\\popups\\");
-    // Every failing step is passed over and the next one runs.
     if (form_.Check(3)->isChecked()) {
+        // Every failing copy is passed over and the next one runs.
         platform::createFolderPath(paths.gameRoot(), popups);
         for (const char* archive : PopupArchives) {
             const QString name = QString::fromLatin1(archive);
             const QString source = paths.inProgramFolder(QStringLiteral("Popups\\") + item + u'\\' + name);
             if (isPresentFile(source)) platform::copyFileOver(source, paths.inGameRoot(popups + name));
         }
-    } else {
-        for (const char* archive : PopupArchivesDeleted) QFile::remove(paths.inGameRoot(popups + QString::fromLatin1(archive)));
+        return true;
     }
+    QStringList archives;
+    for (const char* archive : PopupArchivesDeleted) archives << paths.inGameRoot(popups + QString::fromLatin1(archive));
+    const std::optional<QString> kept = platform::deleteAllOrNone(archives);
+    if (!kept) return true;
+    form_.prompter().error(texts::switchStepFailed(QStringLiteral("Deleting ") + QFileInfo(*kept).fileName()));
+    return false;
 }
 
 }  // namespace tessel

@@ -176,6 +176,7 @@ private slots:
     void spliceWaitsForTheConverter();
     void failedSwitchesAreUndoneAndTold_data();
     void failedSwitchesAreUndoneAndTold();
+    void failedSwitchOutKeepsTheBoxWithTheScene();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -417,6 +418,52 @@ void SwitchingEndToEnd::failedSwitchesAreUndoneAndTold()
     if (!toolNotRun.isEmpty()) QVERIFY(!tree.runNames().mid(static_cast<qsizetype>(before)).contains(toolNotRun));
     program.form->shutdown(0);
     QCOMPARE(settings.get(QString::number(slot), "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::failedSwitchOutKeepsTheBoxWithTheScene()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    const auto crowdsNamed = [&](const QByteArray& name) {
+        const QByteArray bytes = readFile(scene);
+        for (const qint64 offset : {140908, 141004, 141100})
+            if (bytes.mid(offset, name.size()) != name) return false;
+        return true;
+    };
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        program.choose(1);
+        program.setBox(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+        QVERIFY(crowdsNamed("x203__10_10.fsh"));
+        const QByteArray named = readFile(scene);
+
+        makeReadOnly(scene);
+        program.setBox(1, false);
+        QCOMPARE(program.prompter.messageTexts(),
+                 (QStringList{kPleaseWait, kRegistered, "Writing bescene.cs failed ! Please try again !"}));
+        QVERIFY(program.form->Check(1)->isChecked());
+        QCOMPARE(readFile(scene), named);
+
+        // The next patch, of another slot, goes on naming the crowds the box still shows.
+        QVERIFY(QFile(scene).setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        program.choose(12);
+        program.setBox(12, true);
+        QCOMPARE(readFile(scene).mid(50516, 8), QByteArray("x200__.o"));
+        QVERIFY(crowdsNamed("x203__10_10.fsh"));
+        program.form->shutdown(0);
+        QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
+    }
+    // After a restart the box still shows the crowds, and taking them out works.
+    Program again(tree, settings);
+    QCOMPARE(again.start(), Form1::StartupResult::ShowWindow);
+    QVERIFY(again.form->Check(1)->isChecked());
+    QVERIFY(crowdsNamed("x203__10_10.fsh"));
+    again.setBox(1, false);
+    QVERIFY(crowdsNamed("t203__%d_%d.fsh"));
+    QVERIFY(again.prompter.calls().empty());
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()

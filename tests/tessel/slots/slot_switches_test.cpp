@@ -1,5 +1,6 @@
 // The switches of slots 1-17 and their boxes, on a demo tree with fake tools.
 #include "form1_harness.h"
+#include "support/immutable_file.h"
 #include "support/test_files.h"
 #include "tessel/helpers/image_button.h"
 #include "tessel/helpers/picture_box.h"
@@ -111,11 +112,14 @@ private slots:
     void transparentAreasBecomeRedInTheBitmaps();
     void boxesActOnlyWhenArmed();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
+    void missingSourceOfARestoredBoxTakesTheSetOutOfTheScene();
     void enableBoxWithoutItemPatchesAndStaysSet();
     void failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch();
     void toolThatCannotStartUndoesTheBoxSwitch_data();
     void toolThatCannotStartUndoesTheBoxSwitch();
+    void undoThatCannotWriteTheSceneLeavesTheBoxSet();
     void popupArchivesAreCopiedAndDeleted();
+    void popupTakeOutThatCannotCompleteKeepsEveryArchive();
     void importsAndUninstall();
     void refusedImports_data();
     void refusedImports();
@@ -257,6 +261,23 @@ void SlotSwitchesTest::missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack()
     QCOMPARE(f.sceneAt(50516, 8), QByteArray("x200__.o"));
 }
 
+void SlotSwitchesTest::missingSourceOfARestoredBoxTakesTheSetOutOfTheScene()
+{
+    // Box 1 set in the last run, its crowds named in the scene; the pointer never over the box.
+    Fixture f;
+    f.h.settings.set("1", "1");
+    QByteArray scene = readFile(f.gr + "data/bescene.cs");
+    for (const qint64 offset : {140908, 141004, 141100}) scene.replace(offset, 15, "x203__10_10.fsh");
+    Fixture::writeFile(f.gr + "data/bescene.cs", scene);
+    Form1& form = f.start();
+    f.choose(1, "Blue Crowd");
+    QVERIFY(QFile::remove(f.pf + "/Crowds/Blue Crowd.fsh"));
+    form.FBU_Click(1);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"File not found ! Game crashed ! Please uncheck this option !"});
+    QVERIFY(!form.Check(1)->isChecked());
+    for (const qint64 offset : {140908, 141004, 141100}) QCOMPARE(f.sceneAt(offset, 15), QByteArray("t203__%d_%d.fsh"));
+}
+
 void SlotSwitchesTest::enableBoxWithoutItemPatchesAndStaysSet()
 {
     Fixture f;
@@ -331,6 +352,23 @@ void SlotSwitchesTest::toolThatCannotStartUndoesTheBoxSwitch()
     QVERIFY(form.spliceWaiter().isEmpty());
 }
 
+void SlotSwitchesTest::undoThatCannotWriteTheSceneLeavesTheBoxSet()
+{
+    // The conversion fails after the scene was patched, and the scene can no longer be written.
+    Fixture f;
+    Form1& form = f.start();
+    f.choose(5, "Fine Grass");
+    f.setBox(5, true);
+    QFile::remove(f.pf + "/tde.dds");
+    QVERIFY(QFile(f.gr + "data/bescene.cs").setPermissions(QFile::ReadOwner));
+    f.h.processes.end("dxt.exe");
+    form.spliceWaiter().wait().tick();
+    QCOMPARE(f.h.prompter.messageTexts(), (QStringList{"Texture conversion failed ! Please try again !",
+                                                       "Writing bescene.cs failed ! Please try again !"}));
+    QVERIFY(form.Check(5)->isChecked());
+    QCOMPARE(f.sceneAt(131592, 21), QByteArray("x229__10_10_10_10.fsh"));
+}
+
 void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
 {
     Fixture f;
@@ -361,6 +399,34 @@ void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
     form.CB(3)->setCurrentIndex(-1);
     form.Check(3)->setChecked(true);
     QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+}
+
+void SlotSwitchesTest::popupTakeOutThatCannotCompleteKeepsEveryArchive()
+{
+    Fixture f;
+    Form1& form = f.start();
+    f.choose(3, "Broadcast Blue");
+    form.Check(3)->setChecked(true);
+    const QString popups = f.gr + "data/gui/popups/";
+    const QStringList archives = QDir(popups).entryList(QDir::Files);
+    QCOMPARE(archives.size(), 7);
+
+    // No set chosen: nothing is deleted, and the box goes on saying so.
+    form.CB(3)->setCurrentIndex(-1);
+    form.Check(3)->setChecked(false);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+    QVERIFY(form.Check(3)->isChecked());
+    QCOMPARE(QDir(popups).entryList(QDir::Files), archives);
+
+    // An archive that cannot go, after four that could: those come back.
+    f.choose(3, "Broadcast Blue");
+    const testsupport::ImmutableFile stuck(popups + "stats.big");
+    if (!stuck.active()) QSKIP("this file system or user cannot make a file immutable");
+    form.Check(3)->setChecked(false);
+    QCOMPARE(f.h.prompter.messageTexts().last(), QStringLiteral("Deleting stats.big failed ! Please try again !"));
+    QVERIFY(form.Check(3)->isChecked());
+    QCOMPARE(QDir(popups).entryList(QDir::Files), archives);
+    QCOMPARE(readFile(popups + "fixture.big"), readFile(f.pf + "/Popups/Broadcast Blue/fixture.big"));
 }
 
 void SlotSwitchesTest::importsAndUninstall()
@@ -448,6 +514,13 @@ void SlotSwitchesTest::uninstallAnswers()
     QVERIFY(!form.Check(17)->isChecked());
     QCOMPARE(f.h.prompter.messageTexts().size(), 2);
     QCOMPARE(f.h.launcher.starts.size(), 1u);
+
+    // A removal that cannot start removes nothing: the box clears again.
+    f.h.launcher.failingPrograms = {"gfxpak.exe"};
+    f.h.prompter.scriptAnswer(platform::Answer::Yes);
+    f.setBox(16, true);
+    QCOMPARE(f.h.prompter.messageTexts().last(), QStringLiteral("Could not start gfxpak.exe ! Please re-install !"));
+    QVERIFY(!form.Check(16)->isChecked());
 }
 
 void SlotSwitchesTest::archiveChangeWaitsRunOneFix()
@@ -508,11 +581,12 @@ void SlotSwitchesTest::gameCheck()
     form.Check(13)->setChecked(true);
     QCOMPARE(f.h.prompter.messageTexts().size(), 3);
     QVERIFY(f.h.launcher.starts.empty());
-    // An Uninstall box with the game running: only the check, no question.
+    // An Uninstall box with the game running: only the check, no question; nothing is
+    // removed, so the box clears again.
     f.setBox(15, true);
     QCOMPARE(f.h.prompter.messageTexts().last(), QStringLiteral("Could not IMPORT or UNINSTALL while Golaz 09 running !"));
     QCOMPARE(f.h.prompter.messageTexts().size(), 4);
-    QVERIFY(form.Check(15)->isChecked());
+    QVERIFY(!form.Check(15)->isChecked());
 }
 
 void SlotSwitchesTest::switchButtonsFollowTheBoxes()
@@ -558,9 +632,10 @@ void SlotSwitchesTest::startUpRestores()
         f.h.settings.set("14", "1");
         f.h.settings.set("15", "1");
         f.h.processes.add("golaz09.exe");
-        f.start();
+        Form1& form = f.start();
         QCOMPARE(f.h.prompter.messageTexts(), QStringList(2, "Could not IMPORT or UNINSTALL while Golaz 09 running !"));
         QVERIFY(f.h.launcher.starts.empty());
+        QVERIFY(form.Check(14)->isChecked() && form.Check(15)->isChecked());
     }
     // A set Enable box switches nothing and patches nothing.
     {
