@@ -212,10 +212,12 @@ void ArchiveWriter::write(const fs::path& archive, const ArchivePlan& plan,
                 copyFileRange(source, 0, record.size, sink, hooks_.pump);
             }
         }
+        // The data is written (1) and the rename comes next (2): a replacement has no delete between.
         if (hooks_.progress) {
             hooks_.progress->setRange(0, 3);
-            hooks_.progress->setProgress(1);
+            hooks_.progress->setProgress(2);
         }
+        if (hooks_.beforeRename) hooks_.beforeRename();
     });
     if (hooks_.progress) {
         hooks_.progress->setProgress(3);

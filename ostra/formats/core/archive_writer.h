@@ -56,6 +56,8 @@ public:
         PumpHook pump;
         // Before each old entry is written: its index from 0 and the old count.
         std::function<void(std::size_t index, std::size_t oldCount)> onOldEntry;
+        // Once the whole archive is written, before it is renamed over the old one.
+        std::function<void()> beforeRename;
         ProgressUi* progress = nullptr;  // the gauge when nobody watches the label
     };
 

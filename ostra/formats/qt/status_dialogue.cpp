@@ -20,14 +20,18 @@ void lineTowards(QPainter& painter, QPoint from, QPoint to)
 // A rectangle covering left..right-1 and top..bottom-1, framed with the pen.
 QRect frameRect(int left, int top, int right, int bottom) { return QRect(left, top, right - left - 1, bottom - top - 1); }
 
+constexpr int kCreatedWidth = 100;
+constexpr int kCreatedHeight = 25;
+
 }  // namespace
 
-TPercnt3D::TPercnt3D(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Button))
+TPercnt3D::TPercnt3D(QWidget* parent)
+    : QWidget(parent), color_(palette().color(QPalette::Button)), heightValue_(kCreatedHeight), widthValue_(kCreatedWidth)
 {
     QPalette blueText = palette();
     blueText.setColor(QPalette::WindowText, Qt::blue);
     setPalette(blueText);
-    SetBounds(0, 0, 100, 25);
+    SetBounds(0, 0, kCreatedWidth, kCreatedHeight);
 }
 
 void TPercnt3D::SetMaxValue(int value)
@@ -84,6 +88,22 @@ void TPercnt3D::SetBounds(int left, int top, int width, int height)
         height = std::max(height, 50);
     }
     setGeometry(left, top, width, height);
+}
+
+void TPercnt3D::SetHeightValue(int value)
+{
+    if (value == heightValue_) return;
+    heightValue_ = value;
+    SetBounds(x(), y(), width(), value);
+    repaint();
+}
+
+void TPercnt3D::SetWidthValue(int value)
+{
+    if (value == widthValue_) return;
+    widthValue_ = value;
+    SetBounds(x(), y(), value, height());
+    repaint();
 }
 
 int TPercnt3D::PercentValue() const

@@ -43,6 +43,10 @@ public:
     // Swaps the sides to suit the orientation, then keeps at least 50 x 20
     // (20 x 50 when vertical).
     void SetBounds(int left, int top, int width, int height);
+    // Each keeps its own value, starting at the created size; a changed value goes
+    // through SetBounds as the height or width, then the gauge repaints.
+    void SetHeightValue(int value);
+    void SetWidthValue(int value);
 
     // (Progress - MinValue) * 100 / (MaxValue - MinValue), truncated; 0 when they are equal.
     int PercentValue() const;
@@ -61,6 +65,8 @@ private:
     bool showText_ = true;
     Orientation orientation_ = Orientation::BarHorizontal;
     QColor color_;
+    int heightValue_;
+    int widthValue_;
 };
 
 class TStatusDialogue : public QDialog {

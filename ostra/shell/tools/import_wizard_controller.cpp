@@ -149,6 +149,13 @@ void ImportWizardController::notify()
     if (changed) changed();
 }
 
+void ImportWizardController::showProcessing(const QString& text)
+{
+    processingVisible = true;
+    processingText = text;
+    notify();
+}
+
 void ImportWizardController::runJob(const std::function<void()>& job)
 {
     busy = true;
@@ -165,11 +172,10 @@ ArchiveWriter::Hooks ImportWizardController::archiveHooks(std::unique_ptr<LazyPr
     hooks.pump = env_.pump;
     if (visible) {
         hooks.onOldEntry = [this](std::size_t index, std::size_t count) {
-            processingVisible = true;
-            processingText = QStringLiteral("Processing %1/%2").arg(index).arg(count);
-            notify();
+            showProcessing(QStringLiteral("Processing %1/%2").arg(index).arg(count));
             if (env_.pump) env_.pump();
         };
+        hooks.beforeRename = [this] { showProcessing(QStringLiteral("Renaming....")); };
     } else {
         gauge = std::make_unique<LazyProgress>(env_.progressFactory, 1, "Updating Tar");
         hooks.progress = gauge.get();
@@ -186,6 +192,8 @@ void ImportWizardController::writeArchive()
     ArchiveWriter writer(env_.sink, env_.freeBytes, archiveHooks(gauge));
     const auto consumed = writer.run(nativePath(tarPath), useCofb ? 6 : 3, items);
     if (!consumed) return;
+    processingVisible = false;  // before the archive is listed again
+    notify();
     for (auto it = consumed->rbegin(); it != consumed->rend(); ++it) tarFiles.removeAt(qsizetype(*it));
     removeTarEnabled = !tarFiles.isEmpty();
     if (tarPath == env_.state.currentFileName && env_.reopen) env_.reopen(tarPath);

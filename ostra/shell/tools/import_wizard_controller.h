@@ -103,8 +103,9 @@ private:
     void finish();
     void runJob(const std::function<void()>& job);
     void notify();
-    // The archive writer's hooks: the "Processing" text in a shown wizard, else the
-    // "Updating Tar" gauge, which gauge keeps alive for the write.
+    void showProcessing(const QString& text);
+    // The archive writer's hooks: the "Processing" and "Renaming" texts in a shown
+    // wizard, else the "Updating Tar" gauge, which gauge keeps alive for the write.
     ArchiveWriter::Hooks archiveHooks(std::unique_ptr<LazyProgress>& gauge);
     void writeArchive();
     void buildShpi();

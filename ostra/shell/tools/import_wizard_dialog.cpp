@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -11,13 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QStatusTipEvent>
 #include <QVBoxLayout>
 
 #include "ostra/formats/qt/prompter_sink.h"
 #include "ostra/formats/qt/qimage_view.h"
+#include "ostra/shell/hint.h"
 #include "ostra/shell/run_guarded.h"
 #include "ostra/shell/tools/fit_image_to_box.h"
 #include "platform/platform_profile.h"
@@ -101,7 +105,6 @@ void TImpWizard::build()
     importLayout->addWidget(panel10_, 1, 0);
     importLayout->addWidget(new QLabel(QStringLiteral("Select a Bitmap image to import.")), 2, 0, 1, 3);
     importEdit_ = new QLineEdit;
-    importEdit_->setToolTip(QStringLiteral("Specify File"));
     importLayout->addWidget(importEdit_, 3, 0);
     auto* browse = button(QStringLiteral("Browse ..."), import);
     importLayout->addWidget(browse, 3, 1);
@@ -131,6 +134,8 @@ void TImpWizard::build()
     tarLayout->addWidget(useCofb_, 2, 1);
     tarLayout->addWidget(new QLabel(QStringLiteral("Build a list of files to add to the TAR.")), 3, 0, 1, 3);
     addListSection(tarLayout, tarList_, addTar_, removeTar_);
+    tarList_->viewport()->setMouseTracking(true);
+    tarList_->viewport()->installEventFilter(this);
     connect(tarEdit_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!syncing_) act([&] { controller_.setTarPath(t); });
     });
@@ -197,7 +202,10 @@ void TImpWizard::build()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages_);
     layout->addLayout(bottom);
-    connect(back_, &QPushButton::clicked, this, [this] { act([&] { controller_.back(); }); });
+    connect(back_, &QPushButton::clicked, this, [this] {
+        act([&] { controller_.back(); });
+        resetHints();
+    });
     connect(next_, &QPushButton::clicked, this, [this] { act([&] { controller_.next(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -329,10 +337,40 @@ void TImpWizard::previewImport()
     form.exec();
 }
 
+void TImpWizard::resetHints()
+{
+    for (QLineEdit* field : {tarEdit_, fshEdit_, importEdit_}) applyHint(field, QStringLiteral("Specify File"));
+    for (QListWidget* list : {tarList_, shpiList_}) applyHint(list, QStringLiteral("Add Files"));
+}
+
+void TImpWizard::setListHint(const QPoint& position)
+{
+    if (tarList_->count() == 0) return;
+    const QListWidgetItem* entry = tarList_->itemAt(position);
+    applyHint(tarList_, entry ? QStringLiteral("|") + QFileInfo(entry->text()).fileName() : QString());
+    // Qt sends a widget's status tip only when the pointer enters it.
+    QStatusTipEvent tip(tarList_->statusTip());
+    QCoreApplication::sendEvent(tarList_, &tip);
+}
+
+bool TImpWizard::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip && parentWidget()) return QCoreApplication::sendEvent(parentWidget(), event);
+    return QDialog::event(event);
+}
+
+bool TImpWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tarList_->viewport() && event->type() == QEvent::MouseMove)
+        setListHint(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QDialog::eventFilter(watched, event);
+}
+
 void TImpWizard::showEvent(QShowEvent* event)
 {
     controller_.visible = true;
     act([&] { controller_.show(); });
+    resetHints();
     QDialog::showEvent(event);
 }
 

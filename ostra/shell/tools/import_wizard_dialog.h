@@ -40,6 +40,8 @@ public:
     QListWidget* tarList() const { return tarList_; }
     QPushButton* addTarButton() const { return addTar_; }
     QPushButton* removeTarButton() const { return removeTar_; }
+    QLineEdit* fshEdit() const { return fshEdit_; }
+    QListWidget* shpiList() const { return shpiList_; }
 
     // BtnBrowseBMPClick: the chosen file when its kind can be imported.
     void browseImport();
@@ -57,11 +59,19 @@ public:
     void reject() override;
 
 protected:
+    // A dialog's status tips stop at the dialog; they go on to the owner's status bar.
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void build();
+    // The hints of the fields and lists as every show and Back leaves them.
+    void resetHints();
+    // The archive list's hint follows the pointer: "|" and the file name of the entry
+    // under it, none off the entries; an empty list keeps its hint.
+    void setListHint(const QPoint& position);
     void sync();
     // While a job runs: the controls follow the controller and the label repaints at once.
     void showJobState();

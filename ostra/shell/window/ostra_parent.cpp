@@ -31,13 +31,6 @@
 
 namespace ostra::shell {
 
-void applyHint(QAction* action, const QString& hint)
-{
-    const qsizetype bar = hint.indexOf('|');
-    action->setToolTip(bar < 0 ? hint : hint.left(bar));
-    action->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
 void TOstraParent::fillGrayPalette()
 {
     auto& palette = coreGlobals().currentPalette;

@@ -37,10 +37,6 @@ class ToolTipFilter;
 class TPaletteForm;
 class TfrmToolbox;
 
-// "Short|Long": the short part becomes the tool tip, the long part (the whole hint
-// without "|") the status tip.
-void applyHint(QAction* action, const QString& hint);
-
 class TOstraParent : public QMainWindow {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@
 #include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/tree/find_dialog.h"
 #include "ostra/shell/window/image_window.h"
+#include "ostra/shell/hint.h"
 #include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/shell_constants.h"
 

@@ -9,6 +9,7 @@
 #include "ostra/editing/widgets/color_btn.h"
 #include "ostra/shell/toolbox/color_picker.h"
 #include "ostra/shell/window/image_window.h"
+#include "ostra/shell/hint.h"
 #include "ostra/shell/window/ostra_parent.h"
 #include "ostra/shell/toolbox/toolbox.h"
 
@@ -49,9 +50,7 @@ void TOstraParent::buildColourButtons()
     for (auto [button, hint] : {std::pair{fgColor_, "FG Color|Click to set foreground color"},
                                 std::pair{bkColor_, "BG Color|Click to set background color"}}) {
         button->setFixedSize(43, 22);
-        const QString text = QString::fromLatin1(hint);
-        button->setToolTip(text.section('|', 0, 0));
-        button->setStatusTip(text.section('|', 1));
+        applyHint(button, QString::fromLatin1(hint));
         edit->addWidget(button);
     }
     connect(fgColor_, &edit::TColorBtn::mouseUp, this, [this] {

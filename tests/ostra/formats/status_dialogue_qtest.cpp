@@ -48,6 +48,26 @@ private slots:
         QCOMPARE(gauge.size(), QSize(20, 50));
     }
 
+    // The kept values start at the created 100 x 25 and change only on a new value, so
+    // bounds set another way stay until then; a new value goes through the bounds rules.
+    void heightAndWidthValuesKeepTheirOwnAndApplyThroughTheBounds()
+    {
+        TPercnt3D gauge;
+        gauge.SetBounds(4, 6, 120, 30);
+        gauge.SetHeightValue(25);
+        gauge.SetWidthValue(100);
+        QCOMPARE(gauge.geometry(), QRect(4, 6, 120, 30));
+        gauge.SetHeightValue(10);
+        QCOMPARE(gauge.geometry(), QRect(4, 6, 120, 20));
+        gauge.SetWidthValue(208);
+        QCOMPARE(gauge.geometry(), QRect(4, 6, 208, 20));
+        gauge.SetHeightValue(300);  // taller than wide: a horizontal bar swaps the sides
+        QCOMPARE(gauge.geometry(), QRect(4, 6, 300, 208));
+        gauge.SetBounds(4, 6, 208, 20);
+        gauge.SetWidthValue(208);  // the kept width is still 208
+        QCOMPARE(gauge.geometry(), QRect(4, 6, 208, 20));
+    }
+
     void windowGeometryPerMode()
     {
         const auto gaugeOnly = TStatusDialogue::CreateStatus(1, "Nearest Color Matching in Progress");

@@ -27,7 +27,10 @@ protected:
     {
         return ImportWizardController({prompter, sink, state, [](const std::filesystem::path&) { return std::int64_t(1) << 40; },
                                        dir_.filePath("program"), hasChild, true, [] { return std::nullopt; },
-                                       [this](const QString& path) { reopened << path; },
+                                       [this](const QString& path) {
+                                           reopened << path;
+                                           labelShownAtReopen = current && current->processingVisible;
+                                       },
                                        [this] { pumpsWhileBusy += current && current->busy; }, {}});
     }
 
@@ -35,6 +38,7 @@ protected:
     ostra::PrompterSink sink{prompter};
     ShellState state;
     QStringList reopened;
+    bool labelShownAtReopen = false;
     int pumpsWhileBusy = 0;
     ImportWizardController* current = nullptr;
 };
@@ -123,6 +127,7 @@ TEST_F(ImportWizardTest, ArchiveJobReplacesConsumesReopensAndDisablesTheButtonsM
     EXPECT_EQ(wizard.page, Page::Finished);
     EXPECT_EQ(wizard.tarFiles, QStringList{dir_.filePath("c.txt")});
     EXPECT_EQ(reopened, QStringList{big});
+    EXPECT_FALSE(labelShownAtReopen);  // hidden once the archive is in place
     EXPECT_GT(pumpsWhileBusy, 0);
     EXPECT_FALSE(wizard.busy);
     EXPECT_EQ(ostra::Ostra_BigfToTree(big.toStdString()).size(), 3u);

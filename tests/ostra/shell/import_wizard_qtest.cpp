@@ -20,11 +20,13 @@
 #include "ostra/formats/shpi_test_builder.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/qt/prompter_sink.h"
+#include "ostra/formats/qt/status_dialogue.h"
 #include "ostra/shell/window/image_window.h"
 #include "ostra/shell/tools/batch_import_dialog.h"
 #include "ostra/shell/tools/import_wizard_dialog.h"
 #include "ostra/shell/tools/palette_workbench_dialog.h"
 #include "platform/fakes/fake_program_launcher.h"
+#include "platform/files/replacement_file.h"
 #include "ostra/shell/tools/true_color_workbench.h"
 #include <QScrollBar>
 #include "shell_harness.h"
@@ -108,6 +110,39 @@ public:
         return false;
     }
 };
+
+// A wizard over the main window, shown on its AddTAR page.
+struct TarPage {
+    explicit TarPage(ShellHarness& h)
+        : main(h.start()), sink(h.prompter),
+          wizard({h.prompter, sink, main.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &main)
+    {
+        wizard.show();
+        exposed = QTest::qWaitForWindowExposed(&wizard);
+        QTest::mouseClick(wizard.tarAddChoice(), Qt::LeftButton, {}, QPoint(6, wizard.tarAddChoice()->height() / 2));
+        QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+    }
+
+    TOstraParent& main;
+    ostra::PrompterSink sink;
+    TImpWizard wizard;
+    bool exposed = false;
+};
+
+// The pointer moved to a point of a widget through the widget's own window, which may lie
+// over another window.
+void pointTo(QWidget* widget, QPoint position)
+{
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), position));
+}
+
+// Runs look just before every file replacement renames its data into place.
+platform::ReplacementTestSettings lookBeforeRename(std::function<void()> look)
+{
+    platform::ReplacementTestSettings settings;
+    settings.beforeRename = std::move(look);
+    return settings;
+}
 
 // A BIGF of two entries large enough that the write lets events through in between.
 QString twoEntryArchive(ShellHarness& h)
@@ -265,19 +300,26 @@ private slots:
         writeFile(h.filesFolder() + "/c.fsh", "new c");
         w.OpenGraphicFile(twoEntryArchive(h));
         std::unique_ptr<MidJobWatch> watch;
-        QStringList painted;
+        QStringList painted, atRename;
+        std::optional<platform::ScopedReplacementTestSettings> beforeRename;
         writeOpenArchive(
             h, {h.filesFolder() + "/c.fsh"},
             [&](TImpWizard& wizard) {
                 watch = std::make_unique<MidJobWatch>(wizard.controller());
                 wizard.processingLabel()->installEventFilter(watch.get());
+                beforeRename.emplace(lookBeforeRename([&wizard, &atRename] {
+                    if (wizard.controller().busy)
+                        atRename << (wizard.processingLabel()->isVisible() ? wizard.processingLabel()->text() : "hidden");
+                }));
             },
             [&](TImpWizard& wizard) {
+                beforeRename.reset();
                 painted = watch->painted;
                 QVERIFY(wizard.processingLabel()->isHidden());
             });
         painted.removeDuplicates();
-        QCOMPARE(painted, (QStringList{"Processing 0/2", "Processing 1/2"}));
+        QCOMPARE(painted, (QStringList{"Processing 0/2", "Processing 1/2", "Renaming...."}));
+        QCOMPARE(atRename, QStringList{"Renaming...."});
     }
 
     // The true-colour workbench's Save writes the archive through the wizard unseen.
@@ -295,6 +337,12 @@ private slots:
         const QByteArray before = readAll(big);
 
         ShownWindows shown;
+        QList<std::pair<int, int>> gaugeAtRename;  // progress and maximum
+        const platform::ScopedReplacementTestSettings beforeRename(lookBeforeRename([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* status = qobject_cast<ostra::TStatusDialogue*>(window); status && status->isVisible())
+                    gaugeAtRename.append({status->StatusGauge->Progress(), status->StatusGauge->MaxValue()});
+        }));
         QTimer::singleShot(0, [&] {
             auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
             QVERIFY(bench);
@@ -308,18 +356,50 @@ private slots:
         QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
         QVERIFY(readAll(big) != before);
         QVERIFY2(shown.titles.contains("Updating Tar"), qPrintable(shown.titles.join('|')));
+        QCOMPARE(gaugeAtRename, (QList<std::pair<int, int>>{{2, 3}}));
+    }
+
+    // Tool tips for the fields and lists; over an archive list's entry no tool tip but its
+    // file name in the main window's status panel, as for every long hint.
+    void hintsOfTheFieldsAndTheArchiveList()
+    {
+        ShellHarness h;
+        TarPage page(h);
+        QVERIFY(page.exposed);
+        TImpWizard& wizard = page.wizard;
+        const TOstraParent& w = page.main;
+        for (const QLineEdit* field : {wizard.tarEdit(), wizard.fshEdit(), wizard.importEdit()})
+            QCOMPARE(field->toolTip(), QStringLiteral("Specify File"));
+        for (const QListWidget* list : {wizard.tarList(), wizard.shpiList()})
+            QCOMPARE(list->toolTip(), QStringLiteral("Add Files"));
+
+        pointTo(&wizard, QPoint(1, 1));  // into the wizard, on none of its controls
+        pointTo(wizard.tarEdit(), wizard.tarEdit()->rect().center());
+        QCOMPARE(w.panel(0)->text(), QStringLiteral("Specify File"));
+        QListWidget* list = wizard.tarList();
+        pointTo(list->viewport(), QPoint(5, 5));
+        QCOMPARE(list->toolTip(), QStringLiteral("Add Files"));  // an empty list keeps its hint
+        QCOMPARE(w.panel(0)->text(), QStringLiteral("Add Files"));
+
+        h.prompter.scriptFiles({true, {h.filesFolder() + "/a.fsh", h.filesFolder() + "/sub/b.viv"}, 1});
+        QTest::mouseClick(wizard.addTarButton(), Qt::LeftButton);
+        pointTo(list->viewport(), list->visualItemRect(list->item(1)).center());
+        QCOMPARE(list->toolTip(), QString());
+        QCOMPARE(w.panel(0)->text(), QStringLiteral("b.viv"));
+        pointTo(list->viewport(), QPoint(5, list->viewport()->height() - 3));  // below the entries
+        QCOMPARE(list->toolTip(), QString());
+        QCOMPARE(w.panel(0)->text(), QString());
+
+        QTest::mouseClick(wizard.backButton(), Qt::LeftButton);
+        QCOMPARE(list->toolTip(), QStringLiteral("Add Files"));
     }
 
     void typedTarPathAsksOnlyAboutAnExistingFileOfAnotherKind()
     {
         ShellHarness h;
-        TOstraParent& w = h.start();
-        ostra::PrompterSink sink(h.prompter);
-        TImpWizard wizard({h.prompter, sink, w.state(), {}, h.programFolder(), false, false, {}, {}, {}, {}}, &w);
-        wizard.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&wizard));
-        QTest::mouseClick(wizard.tarAddChoice(), Qt::LeftButton, {}, QPoint(6, wizard.tarAddChoice()->height() / 2));
-        QTest::mouseClick(wizard.nextButton(), Qt::LeftButton);
+        TarPage page(h);
+        QVERIFY(page.exposed);
+        TImpWizard& wizard = page.wizard;
         const QString text = h.filesFolder() + "/notes.txt";
         writeFile(text, "plain text");
         const QString archive = h.filesFolder() + "/old.big";
