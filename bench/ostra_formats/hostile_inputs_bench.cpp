@@ -190,6 +190,8 @@ void registerHostileInputBenchmarks()
         {"FshRawCutShort32767x32767", "ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", fsh},
         {"FshDxt1NoBlocks16384x16384", "ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", fsh},
         {"FshLzss16Bytes32767x32767", "ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", fsh},
+        {"FshDxt1PackedBit8192x16384", "ostra_fsh/dxt1_packed_bit_entry_8192x16384_73_bytes.fsh", fsh},
+        {"FshLzssDeclares16MiB8192x8192", "ostra_fsh/lzss_entry_8192x8192_declares_16_mib_unpacks_1032.fsh", fsh},
         {"BmpRunLength32512x5121", "ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp", bmp},
         {"Pcx32768x32768", "ostra_pcx/header_32768x32768_8bit_one_run.pcx", pcx},
         {"DdsDxt1HeaderOnly32768x8192", "ostra_dds/dxt1_32768x8192_header_only.dds", dds},

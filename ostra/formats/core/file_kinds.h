@@ -35,6 +35,8 @@ enum class TFileKind : int {
 namespace shpi {
 inline constexpr std::uint8_t kPackedBit = 0x80;
 inline constexpr std::uint8_t kFirstPixelType = 0x40;
+// Entries of a palette type below this show their palette as a swatch.
+constexpr bool isPaletteOnlyEntry(std::uint8_t lowType) { return lowType < 0x2E; }
 
 inline constexpr std::uint8_t kPixel4Bit16Colors = 0x40;
 inline constexpr std::uint8_t kPixel8BitEvenRows = 0x41;

@@ -40,6 +40,11 @@ inline std::size_t lzssDeclaredSize(std::span<const std::uint8_t> stream)
 // flagged header (byte 0 bit 0: three more header bytes).
 UnpackResult Ostra_LzssUnpack(std::span<const std::uint8_t> src, std::span<std::uint8_t> dst);
 
+// The bytes the stream really unpacks to (a stream that ends early or breaks gives
+// its decoded prefix), in a block never larger than the declared size nor than
+// the most the stream's commands can yield: a short stream declaring much holds little.
+Block lzssUnpackPresent(std::span<const std::uint8_t> stream);
+
 // Unpacks size bytes at offset of the file (size 0: the file's length) into a block
 // of the unpacked size + 4. Nothing for an empty input or a header other than 10 FB;
 // a short read shows "Error reading File". A broken stream still gives its block,

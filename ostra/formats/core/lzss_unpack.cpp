@@ -205,4 +205,13 @@ UnpackResult Ostra_LzssUnpack(std::span<const std::uint8_t> src, std::span<std::
     return result;
 }
 
+Block lzssUnpackPresent(std::span<const std::uint8_t> stream)
+{
+    // No command yields more per byte it takes than a 4-byte copy of the longest length.
+    constexpr std::size_t kMostPerStreamByte = kMaxLength / 4;
+    Block out(std::min(lzssDeclaredSize(stream), stream.size() * kMostPerStreamByte));
+    out.resize(Ostra_LzssUnpack(stream, out).written);
+    return out;
+}
+
 }  // namespace ostra

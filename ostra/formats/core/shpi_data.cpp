@@ -113,19 +113,22 @@ int TSHPIData::takePixelType(std::uint8_t lowType, std::size_t dataBytes)
                                           static_cast<std::int64_t>(pictureBytes)))
             throw OstraFormatError("SHPI: the entry's pixel data is cut short");
     };
+    const auto refuseCutShortDxt = [&] {
+        const S3tcPackKind kind = S3TCPackType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
+        refuseCutShort(dxtLevelSize(width, height, kind), kind == S3tcPackKind::Dxt3 ? PixelFormat::pf32 : PixelFormat::pf24);
+    };
     const auto set = [&](PixelFormat format, int bytes, bool paletteExists) {
         PaletteExists = paletteExists;
-        if (S3TCPackType == 1 || S3TCPackType == 3) {
+        if (holdsDxt()) {
             // The DXT decoder makes the picture in its own format.
-            const S3tcPackKind kind = S3TCPackType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
-            refuseCutShort(dxtLevelSize(width, height, kind), kind == S3tcPackKind::Dxt3 ? PixelFormat::pf32 : PixelFormat::pf24);
+            refuseCutShortDxt();
             return bytes;
         }
         refuseCutShort(shpirows::storedRowBytes(lowType, width, bytes) * std::size_t(height), format);
         setPictureSize(width, height, format);
         return bytes;
     };
-    if (lowType < 0x2E) {  // palette only: the picture is its 256 x 256 swatch
+    if (shpi::isPaletteOnlyEntry(lowType)) {  // the picture is its 256 x 256 swatch
         setPictureSize(256, 256, PixelFormat::pf8);
         PaletteExists = true;
         return 1;
@@ -141,11 +144,12 @@ int TSHPIData::takePixelType(std::uint8_t lowType, std::size_t dataBytes)
     case shpi::kPixelRgb24:
     case shpi::kPixelBgr24: return set(PixelFormat::pf24, 3, false);
     case shpi::kPixelDxt1:
-    case shpi::kPixelDxt3:
-        S3TCPackType = lowType == shpi::kPixelDxt1 ? 1 : 3;
-        IsPacked = true;
-        return set(PixelFormat::pf16, 2, false);
+    case shpi::kPixelDxt3: return set(PixelFormat::pf16, 2, false);
     case shpi::kPixelRawRows:
+        if (holdsDxt()) {
+            refuseCutShortDxt();
+            return 1;
+        }
         refuseCutShort(shpirows::storedRowBytes(lowType, width, 1) * std::size_t(height), picture_.format());
         setPictureSize(width, height, picture_.format());
         return 1;
@@ -177,6 +181,11 @@ void TSHPIData::ReadEntry(std::span<const std::uint8_t> image, int index)
         IsPacked = true;
     }
     const std::uint8_t lowType = DIBType & 0x7F;
+    // These hold DXT blocks whatever the word after the header says.
+    if (lowType == shpi::kPixelDxt1 || lowType == shpi::kPixelDxt3) {
+        S3TCPackType = lowType == shpi::kPixelDxt1 ? 1 : 3;
+        IsPacked = true;
+    }
     EntryBlockOffset = static_cast<std::size_t>(DIBOff);
 
     // An unpacked 0x42 block starting "BM" holds a whole BMP file.
@@ -191,11 +200,21 @@ void TSHPIData::ReadEntry(std::span<const std::uint8_t> image, int index)
         return;
     }
 
-    // What the data can give: an LZSS stream no more than the size it declares.
-    const bool lzss = IsPacked && S3TCPackType == 0;
-    const int bytesPerPixel = takePixelType(lowType, lzss ? lzssDeclaredSize(afterHeader) : afterHeader.size());
+    // The bytes the decoder reads, which the cut-short check counts: DXT blocks behind
+    // the pack header (the unpacked types 0x60-0x62 have none), or what an LZSS stream
+    // really unpacks to, whatever size it declares.
+    Block unpacked;
+    std::span<const std::uint8_t> pixelData = afterHeader;
+    if (holdsDxt()) {
+        const bool behindPackHeader = DIBType < shpi::kPixelDxt1 || DIBType > shpi::kPixelRawRows;
+        pixelData = afterHeader.subspan(std::min(behindPackHeader ? kS3tcPackHeaderSize : 0, afterHeader.size()));
+    } else if (IsPacked && !shpi::isPaletteOnlyEntry(lowType)) {
+        unpacked = lzssUnpackPresent(afterHeader);
+        pixelData = unpacked;
+    }
+    const int bytesPerPixel = takePixelType(lowType, pixelData.size());
     BitsPerPixel = static_cast<std::uint8_t>(8 * bytesPerPixel);
-    decodePixels(image, lowType);
+    decodePixels(pixelData, lowType);
     readPalette(image, bytesPerPixel);
     if (coreGlobals().shpiDisplayTransparent && (lowType == shpi::kPixelDxt3 || lowType == shpi::kPixelBgra32))
         blendOverCheckerboard();

@@ -103,11 +103,13 @@ public:
     std::size_t PaletteBlockSize = 0;
 
 private:
+    bool holdsDxt() const { return S3TCPackType == 1 || S3TCPackType == 3; }
     // Bytes per pixel of the decoded type (0 for 1-bit); throws EOstraBitFormatError.
-    // dataBytes: the pixel data present after the entry's header.
+    // dataBytes: the pixel data the decoder will read.
     int takePixelType(std::uint8_t lowType, std::size_t dataBytes);
-    void decodePixels(std::span<const std::uint8_t> image, std::uint8_t lowType);
-    void decodeDxt(std::span<const std::uint8_t> image);
+    // data: DXT blocks, unpacked rows or stored rows, as ReadEntry found them.
+    void decodePixels(std::span<const std::uint8_t> data, std::uint8_t lowType);
+    void decodeDxt(std::span<const std::uint8_t> data);
     void decodeRows(std::span<const std::uint8_t> data, std::uint8_t lowType);
     void readPalette(std::span<const std::uint8_t> image, int bytesPerPixel);
     void decodePalette(std::span<const std::uint8_t> entries, const TShpiBlockHeader& header);

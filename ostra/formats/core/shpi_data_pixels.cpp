@@ -6,7 +6,6 @@
 
 #include "ostra/formats/core/core_globals.h"
 #include "ostra/formats/core/dxt.h"
-#include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/shpi_rows.h"
 
@@ -27,12 +26,9 @@ int bytesPerPixelOf(PixelFormat format) { return storageBits(format) / 8; }
 
 }  // namespace
 
-void TSHPIData::decodePixels(std::span<const std::uint8_t> image, std::uint8_t lowType)
+void TSHPIData::decodePixels(std::span<const std::uint8_t> data, std::uint8_t lowType)
 {
-    const std::size_t dataStart = static_cast<std::size_t>(DIBOff) + TShpiBlockHeader::kSize;
-    const std::span<const std::uint8_t> data = image.subspan(std::min(dataStart, image.size()));
-
-    if (lowType < 0x2E) {
+    if (shpi::isPaletteOnlyEntry(lowType)) {
         picture_.create(256, 256, PixelFormat::pf8);
         for (int y = 0; y < 256; ++y) {
             std::uint8_t* row = picture_.scanLine(y);
@@ -40,25 +36,16 @@ void TSHPIData::decodePixels(std::span<const std::uint8_t> image, std::uint8_t l
         }
         return;
     }
-    if (S3TCPackType == 1 || S3TCPackType == 3) {
-        decodeDxt(image);
+    if (holdsDxt()) {
+        decodeDxt(data);
         return;
     }
-    if (IsPacked) {
-        if (lowType == shpi::kPixel4Bit16Colors || lowType == shpi::kPixel1Bit) return;  // left undecoded
-        Block unpacked(lzssDeclaredSize(data));
-        Ostra_LzssUnpack(data, unpacked);
-        decodeRows(unpacked, lowType);
-        return;
-    }
+    if (IsPacked && (lowType == shpi::kPixel4Bit16Colors || lowType == shpi::kPixel1Bit)) return;  // left undecoded
     decodeRows(data, lowType);
 }
 
-void TSHPIData::decodeDxt(std::span<const std::uint8_t> image)
+void TSHPIData::decodeDxt(std::span<const std::uint8_t> data)
 {
-    const bool withoutPackHeader = DIBType >= shpi::kPixelDxt1 && DIBType <= shpi::kPixelRawRows;
-    const std::size_t start = static_cast<std::size_t>(DIBOff) + TShpiBlockHeader::kSize + (withoutPackHeader ? 0 : kS3tcPackHeaderSize);
-    const std::span<const std::uint8_t> data = image.subspan(std::min(start, image.size()));
     const S3tcPackKind kind = S3TCPackType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
     int width = EntryHeader.width;
     int height = EntryHeader.height;

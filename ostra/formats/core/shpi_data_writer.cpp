@@ -160,7 +160,7 @@ void TSHPIData::SaveToShpiStream(Block& stream, WriterPlatform platform)
     const std::uint8_t low = DIBType & 0x7F;
     const int width = picture_.width();
     const int height = picture_.height();
-    const bool dxt = S3TCPackType == 1 || S3TCPackType == 3;
+    const bool dxt = holdsDxt();
     const S3tcPackKind dxtKind = S3TCPackType == 3 ? S3tcPackKind::Dxt3 : S3tcPackKind::Dxt1;
 
     // The rows' source: the own picture becomes 32-bit for the 16-bit colour types.

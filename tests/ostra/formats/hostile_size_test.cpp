@@ -17,6 +17,7 @@
 #include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/jpeg.h"
+#include "ostra/formats/core/lzss.h"
 #include "ostra/formats/core/pcx.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
@@ -108,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"ostra_fsh/raw_8bit_entry_32767x32767_cut_short.fsh", readFsh},
                       HostileCase{"ostra_fsh/dxt1_entry_16384x16384_no_blocks.fsh", readFsh},
                       HostileCase{"ostra_fsh/lzss_entry_32767x32767_16_byte_stream.fsh", readFsh},
+                      HostileCase{"ostra_fsh/dxt1_packed_bit_entry_8192x16384_73_bytes.fsh", readFsh},
+                      HostileCase{"ostra_fsh/lzss_entry_8192x8192_declares_16_mib_unpacks_1032.fsh", readFsh},
                       HostileCase{"ostra_bmp/run_length_32512x5121_end_of_bitmap.bmp",
                                   [](const Bytes& b) { return loadBmp(b).width() > 0; }},
                       HostileCase{"ostra_pcx/header_32768x32768_8bit_one_run.pcx", readPcx},
@@ -157,7 +160,10 @@ struct ShareCase {
     std::size_t needed;  // bytes the picture's data takes
     std::size_t step;    // the smallest amount of data that counts
     Reader read;
+    const char* refusal = nullptr;  // the message a refusal throws, where the reader throws one
 };
+
+constexpr const char* kFshCutShort = "SHPI: the entry's pixel data is cut short";
 
 void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
 
@@ -182,13 +188,39 @@ Bytes tga8(bool runLength, std::size_t present)
     return b;
 }
 
-Bytes fsh8(std::size_t present)
+// One 2048 x 4096 entry of the given type: its block header, then data.
+Bytes fshEntry(std::uint8_t type, const Bytes& data)
 {
-    Bytes b = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'r', 'a', 'w', 0, 24, 0, 0, 0};
-    const Bytes header = {0x7B, 0, 0, 0, 0, 8, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0};  // 2048 x 4096
+    Bytes b = {'S', 'H', 'P', 'I', 0, 0, 0, 0, 1, 0, 0, 0, 'G', 'I', 'M', 'X', 'e', 'n', 't', 0, 24, 0, 0, 0};
+    const Bytes header = {type, 0, 0, 0, 0, 8, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0};
     b.insert(b.end(), header.begin(), header.end());
-    b.resize(b.size() + present, 0x33);
+    b.insert(b.end(), data.begin(), data.end());
     return b;
+}
+
+// Entries of the given type holding front, then the bytes present.
+std::function<Bytes(std::size_t)> fshWith(std::uint8_t type, Bytes front = {})
+{
+    return [type, front](std::size_t present) {
+        Bytes data = front;
+        data.resize(front.size() + present, 0x33);
+        return fshEntry(type, data);
+    };
+}
+
+// Packed bit set behind a word that is no pack marker (an LZSS header declaring
+// 16 MiB) or behind a DXT1 pack header: the blocks follow these 8 bytes either way.
+const Bytes kLzssLikeWord = {0x10, 0xFB, 0xFF, 0xFF, 0xFF, 0, 0, 0};
+const Bytes kDxt1PackHeader = {0x18, 0xFB, 0x80, 0, 0, 1, 0x08, 0};
+
+// An LZSS stream that declares the whole 8-bit picture but unpacks to present bytes.
+Bytes lzssRowsCutShort(std::size_t present)
+{
+    Block stream;
+    LzssCompressStream(Bytes(present, 0x33), stream);
+    stream[2] = 0x80;  // 2048 x 4096
+    stream[3] = stream[4] = 0;
+    return fshEntry(0xFB, stream);
 }
 
 Bytes ddsDxt1(std::size_t present)
@@ -214,11 +246,16 @@ TEST_P(CutShortShare, KeepsThePartialPictureFromAnEighthOfItsData)
     const std::size_t share = c.needed / 8;
     EXPECT_TRUE(c.read(c.file(share))) << c.name;
     bool loaded = false;
+    std::string refusal;
     try {
         loaded = c.read(c.file(share - c.step));
-    } catch (const OstraError&) {
+    } catch (const OstraError& e) {
+        refusal = e.what();
     }
     EXPECT_FALSE(loaded) << c.name;
+    if (c.refusal != nullptr) {
+        EXPECT_EQ(refusal, c.refusal) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShareCase{"raw TGA", [](std::size_t n) { return tga8(false, n); }, std::size_t(8) << 20, 1, readTga},
         ShareCase{"run-length TGA", [](std::size_t n) { return tga8(true, n); }, std::size_t(8) << 20, 128, readTga},
-        ShareCase{"raw FSH entry", fsh8, std::size_t(8) << 20, 1, readFsh},
+        ShareCase{"raw FSH entry", fshWith(0x7B), std::size_t(8) << 20, 1, readFsh, kFshCutShort},
+        ShareCase{"LZSS-packed FSH entry", lzssRowsCutShort, std::size_t(8) << 20, 1, readFsh, kFshCutShort},
+        ShareCase{"DXT1 FSH entry", fshWith(0x60), std::size_t(4) << 20, 8, readFsh, kFshCutShort},
+        ShareCase{"DXT1 FSH entry with the packed bit", fshWith(0xE0, kLzssLikeWord), std::size_t(4) << 20, 8, readFsh,
+                  kFshCutShort},
+        ShareCase{"DXT1 FSH entry behind a pack header", fshWith(0xE0, kDxt1PackHeader), std::size_t(4) << 20, 8, readFsh,
+                  kFshCutShort},
+        ShareCase{"raw-rows FSH entry behind a DXT1 pack header", fshWith(0xE2, kDxt1PackHeader), std::size_t(4) << 20, 8,
+                  readFsh, kFshCutShort},
         ShareCase{"DXT1 DDS", ddsDxt1, std::size_t(2) << 20, 8, readDds}));
 
 }  // namespace

@@ -299,6 +299,27 @@ TEST(LzssUnpackTest, CraftedStreamsStopAtTheirBounds)
     }
 }
 
+TEST(LzssUnpackTest, PresentUnpackingGivesWhatTheCommandsYield)
+{
+    // Four literals, then the densest command 1000 times: 4 bytes that copy 1028.
+    constexpr std::size_t kCopies = 1000;
+    constexpr std::size_t kYield = 4 + 1028 * kCopies;
+    Bytes stream = {0x10, 0xFB, std::uint8_t(kYield >> 16), std::uint8_t(kYield >> 8), std::uint8_t(kYield), 0xE0, 1, 2, 3, 4};
+    for (std::size_t k = 0; k < kCopies; ++k) stream.insert(stream.end(), {0xCC, 0x00, 0x00, 0xFF});
+    stream.push_back(0xFC);
+    const Block whole = lzssUnpackPresent(stream);
+    ASSERT_EQ(whole.size(), kYield);
+    EXPECT_EQ(whole[3], 4);
+    EXPECT_TRUE(std::all_of(whole.begin() + 4, whole.end(), [](std::uint8_t b) { return b == 4; }));
+
+    // Declaring more, or ending before the declared size, gives the same bytes; a cut stream its prefix.
+    stream[2] = stream[3] = stream[4] = 0xFF;
+    EXPECT_EQ(lzssUnpackPresent(stream), whole);
+    stream.resize(10);
+    EXPECT_EQ(lzssUnpackPresent(stream), (Bytes{1, 2, 3, 4}));
+    EXPECT_TRUE(lzssUnpackPresent(Bytes{0x10, 0xFB, 0xFF}).empty());
+}
+
 TEST(LzssUnpackTest, HostileStreamsEndCleanOrIncomplete)
 {
     const Bytes stream = pack(pictureBytes(6000));

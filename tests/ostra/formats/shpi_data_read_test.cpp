@@ -234,6 +234,16 @@ TEST_F(ShpiReadTest, DxtEntriesAndTheirLevels)
     // 15 levels announced on short data: only what lies wholly inside is drawn.
     read(shpitest::image({{"d", withData({0x60, 0, 8, 8, 0, 0, 0, 0xF000}, blocks)}}, 0));
 
+    // With the packed bit the blocks follow 8 bytes of pack header, whatever its marker says.
+    const std::pair<std::uint8_t, Bytes> packedBit[] = {{0xE0, {0x18, 0xFB, 0, 0, 32, 1, 0, 4}},
+                                                        {0xE0, {0x10, 0xFB, 0, 0, 16, 0, 0, 0}},
+                                                        {0xE2, {0x18, 0xFB, 0, 0, 32, 1, 0, 4}}};
+    for (const auto& [type, front] : packedBit) {
+        const TSHPIData& e = read(shpitest::image({{"e", withData({type, 0, 4, 4}, shpitest::concat({front, red}))}}));
+        EXPECT_EQ(e.S3TCPackType, 1) << int(type);
+        EXPECT_EQ(pixel(e.picture(), 3, 3), (std::vector<int>{0, 0, 248})) << int(type);
+    }
+
     // Packed DXT1 of a 32-bit type stays 24-bit, untouched by the checkerboard.
     coreGlobals().shpiDisplayTransparent = true;
     const Bytes packed = withData({0xFD, 0, 4, 4}, shpitest::concat({{0x18, 0xFB, 0, 0, 64, 1, 0, 4}, red}));
