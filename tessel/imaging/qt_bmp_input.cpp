@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
 
 struct BmpLayout {
     std::int64_t width = 0;
@@ -25,6 +27,7 @@ struct BmpLayout {
     std::uint32_t colorsUsed = 0;
     std::size_t entryBytes = 4;
     std::size_t tableOffset = 0;
+    std::size_t fieldsEnd = 0;  // where Qt has read the header and its colour masks
     std::size_t pixelOffset = 0;
     bool palette = false;
     bool runLength = false;
@@ -63,6 +66,11 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
     // sized by a depth it would refuse.
     if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return std::nullopt;
     h.tableOffset = 14 + std::size_t(headerBytes);
+    // The 40-byte header keeps its colour masks right behind it.
+    const bool masksBehind = headerBytes == kInfoHeaderBytes;
+    h.fieldsEnd = h.tableOffset + (masksBehind && h.compression == kBitFields        ? 12
+                                   : masksBehind && h.compression == kAlphaBitFields ? 16
+                                                                                     : 0);
     h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
                 (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
     h.runLength = h.compression == kRle8 || h.compression == kRle4;
@@ -88,11 +96,14 @@ std::span<const std::uint8_t> pixelData(std::span<const std::uint8_t> bmp, const
     return h.pixelOffset < bmp.size() ? bmp.subspan(h.pixelOffset) : std::span<const std::uint8_t>();
 }
 
-// Uncompressed rows that end before the last row (run-length data says nothing about its size).
+// Uncompressed rows that end before the last row (run-length data says nothing about its
+// size). A file without palette may even end before its pixel data, inside a colour table
+// that Qt skips, as long as Qt can read the header and masks.
 bool pixelsCutShort(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    return !h.runLength && h.pixelOffset <= bmp.size() &&
-           pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
+    const bool endsWhereQtReadsPixels =
+        h.pixelOffset <= bmp.size() || (!h.palette && bmp.size() >= h.fieldsEnd);
+    return !h.runLength && endsWhereQtReadsPixels && pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
 }
 
 // A cut-short file whose data covers too little of its picture is damaged: refused
@@ -110,12 +121,18 @@ bool tooLittleData(std::span<const std::uint8_t> bmp, const BmpLayout& h)
     return !common::keepsCutShortPicture(static_cast<std::int64_t>(pixelData(bmp, h).size()), needed, surfaceBytes);
 }
 
-// The file as it is with its pixel array completed by zero bytes (palette index 0).
+// The file as it is with its pixel array completed by zero bytes (palette index 0). One
+// that ends before its pixel data gets them behind its last byte: Qt cannot seek past the
+// end, and would read the pixels from wherever it stopped.
 std::vector<std::uint8_t> padPixels(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    std::vector<std::uint8_t> padded(bmp.begin(), bmp.end());
-    padded.resize(std::max(padded.size(), h.pixelOffset + strideOf(h, h.bits) * rowCount(h)), 0);
-    return padded;
+    const std::size_t pixelOffset = std::min(h.pixelOffset, bmp.size());
+    common::ByteWriter padded;
+    padded.append(bmp);
+    if (pixelOffset != h.pixelOffset) padded.patchU32le(10, static_cast<std::uint32_t>(pixelOffset));
+    const std::size_t end = pixelOffset + strideOf(h, h.bits) * rowCount(h);
+    if (end > bmp.size()) padded.zeros(end - bmp.size());
+    return std::move(padded.bytes());
 }
 }  // namespace
 
