@@ -27,7 +27,8 @@ struct BmpLayout {
     std::uint32_t colorsUsed = 0;
     std::size_t entryBytes = 4;
     std::size_t tableOffset = 0;
-    std::size_t fieldsEnd = 0;  // where Qt has read the header and its colour masks
+    std::size_t tableBytes = 0;  // the colour table Qt reads for a palette picture
+    std::size_t fieldsEnd = 0;   // where Qt has read all it reads before the pixels
     std::size_t pixelOffset = 0;
     bool palette = false;
     bool runLength = false;
@@ -66,13 +67,15 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
     // sized by a depth it would refuse.
     if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 16 && h.bits != 24 && h.bits != 32) return std::nullopt;
     h.tableOffset = 14 + std::size_t(headerBytes);
-    // The 40-byte header keeps its colour masks right behind it.
-    const bool masksBehind = headerBytes == kInfoHeaderBytes;
-    h.fieldsEnd = h.tableOffset + (masksBehind && h.compression == kBitFields        ? 12
-                                   : masksBehind && h.compression == kAlphaBitFields ? 16
-                                                                                     : 0);
     h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
                 (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
+    if (h.palette) h.tableBytes = (h.colorsUsed != 0 ? h.colorsUsed : std::size_t(1) << h.bits) * h.entryBytes;
+    // The 40-byte header keeps its colour masks right behind it.
+    const bool masksBehind = headerBytes == kInfoHeaderBytes;
+    const std::size_t maskBytes = masksBehind && h.compression == kBitFields        ? 12
+                                  : masksBehind && h.compression == kAlphaBitFields ? 16
+                                                                                    : 0;
+    h.fieldsEnd = h.tableOffset + maskBytes + h.tableBytes;
     h.runLength = h.compression == kRle8 || h.compression == kRle4;
     if (!common::checkedImageBytes(h.width, std::abs(h.height), 32)) return std::nullopt;
     return h;
@@ -97,12 +100,11 @@ std::span<const std::uint8_t> pixelData(std::span<const std::uint8_t> bmp, const
 }
 
 // Uncompressed rows that end before the last row (run-length data says nothing about its
-// size). A file without palette may even end before its pixel data, inside a colour table
-// that Qt skips, as long as Qt can read the header and masks.
+// size). The file may even end before its pixel data, in bytes that Qt skips (a colour
+// table a picture without palette does not use), once Qt has all it reads before the pixels.
 bool pixelsCutShort(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    const bool endsWhereQtReadsPixels =
-        h.pixelOffset <= bmp.size() || (!h.palette && bmp.size() >= h.fieldsEnd);
+    const bool endsWhereQtReadsPixels = h.pixelOffset <= bmp.size() || bmp.size() >= h.fieldsEnd;
     return !h.runLength && endsWhereQtReadsPixels && pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
 }
 
@@ -147,8 +149,7 @@ std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::ui
     }
     const bool runLength = h.runLength;
     const std::size_t fullTable = std::size_t(1) << h.bits;
-    const std::size_t tableBytesRead = (h.colorsUsed != 0 ? h.colorsUsed : fullTable) * h.entryBytes;
-    const bool tableCutShort = h.pixelOffset > h.tableOffset && h.pixelOffset - h.tableOffset < tableBytesRead;
+    const bool tableCutShort = h.pixelOffset > h.tableOffset && h.pixelOffset - h.tableOffset < h.tableBytes;
     if (!runLength && !tableCutShort) return pixelsCutShort(bmp, h) ? std::optional(padPixels(bmp, h)) : std::nullopt;
 
     // The entries before the pixel data (or the end of the file).
