@@ -1,13 +1,39 @@
 #include "tessel/imaging/capped_image_reader.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QImageReader>
 
+#include "common/byte_reader.h"
 #include "common/image_limits.h"
+#include "tessel/imaging/png_chunks.h"
 
 namespace tessel::imaging {
 
-QImage readCappedImage(QIODevice& device, const QByteArray& format)
+namespace {
+// The PNG data that Qt's reader for `format` hands to its PNG decoder: the whole file,
+// or an icon's first entry (the one it reads) when that entry is PNG.
+std::span<const std::uint8_t> pngDataForQt(std::span<const std::uint8_t> bytes, const QByteArray& format)
+{
+    if (format == "png") return bytes;
+    if (format != "ico" && format != "cur") return {};
+    try {
+        common::ByteReader directory(bytes);
+        directory.seek(6 + 8);
+        const std::uint32_t entryBytes = directory.u32le();
+        const std::uint32_t offset = directory.u32le();
+        if (offset >= bytes.size()) return {};
+        const auto entry = bytes.subspan(offset, std::min<std::size_t>(entryBytes, bytes.size() - offset));
+        const bool isPng = entry.size() >= png::kSignature.size() &&
+                           std::equal(png::kSignature.begin(), png::kSignature.end(), entry.begin());
+        return isPng ? entry : std::span<const std::uint8_t>();
+    } catch (const common::ReadPastEnd&) {
+        return {};
+    }
+}
+
+QImage readFromDevice(QIODevice& device, const QByteArray& format)
 {
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
@@ -28,14 +54,19 @@ QImage readCappedImage(QIODevice& device, const QByteArray& format)
     }
     return image;
 }
+}  // namespace
 
 QImage readCappedImage(std::span<const std::uint8_t> bytes, const QByteArray& format)
 {
+    // Qt's PNG decoder allocates a chunk's stated length before it reads the chunk, so a
+    // few bytes could make it hold 2 GiB: PNG data whose chunk runs past its end is
+    // refused, as the own decoder refuses it.
+    if (png::chunkRunsPastEnd(pngDataForQt(bytes, format))) return {};
     QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    return readCappedImage(buffer, format);
+    return readFromDevice(buffer, format);
 }
 
 }  // namespace tessel::imaging

@@ -8,14 +8,12 @@
 #include <QByteArray>
 #include <QImage>
 
-class QIODevice;
-
 namespace tessel::imaging {
 
 // The first image in the given format, without EXIF rotation; a null image when it
-// cannot be read or exceeds the cap. Indexed images get a full colour table, so
-// indices past a short table read as black.
-QImage readCappedImage(QIODevice& device, const QByteArray& format);
+// cannot be read or exceeds the cap, and for PNG data (also an icon's PNG entry) with
+// a chunk that runs past its end. Indexed images get a full colour table, so indices
+// past a short table read as black.
 QImage readCappedImage(std::span<const std::uint8_t> bytes, const QByteArray& format);
 
 }  // namespace tessel::imaging

@@ -55,6 +55,35 @@ void takeTransparency(std::span<const std::uint8_t> data, Document& doc)
     }
 }
 
+struct Chunk {
+    std::span<const std::uint8_t> typeAndData;
+    std::uint32_t storedCrc = 0;
+
+    std::span<const std::uint8_t> type() const { return typeAndData.first(4); }
+    std::span<const std::uint8_t> data() const { return typeAndData.subspan(4); }
+};
+
+enum class WalkEnd { Iend, ChunkPastEnd, Failed };
+
+// Hands each chunk behind the signature up to IEND to `visit`, which answers whether
+// to go on. Failed: the input ends before IEND, a length is out of range, or `visit` stopped.
+template <class Visit>
+WalkEnd walkChunks(std::span<const std::uint8_t> file, Visit visit)
+{
+    if (file.size() < kSignature.size()) return WalkEnd::Failed;
+    common::ByteReader in(file);
+    in.seek(kSignature.size());
+    for (;;) {
+        if (in.remaining() < 8) return WalkEnd::Failed;
+        const std::uint32_t length = in.u32be();
+        if (std::uint64_t(length) + 8 > in.remaining()) return WalkEnd::ChunkPastEnd;
+        if (length > kLargestChunk) return WalkEnd::Failed;
+        const Chunk chunk{in.bytes(std::size_t(length) + 4), in.u32be()};
+        if (isType(chunk.type(), "IEND")) return WalkEnd::Iend;
+        if (!visit(chunk)) return WalkEnd::Failed;
+    }
+}
+
 }  // namespace
 
 std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* zlib)
@@ -62,36 +91,36 @@ std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* 
     const bool testCrc = zlib != nullptr && zlib->exports("crc32");
     Document doc;
     doc.imageData.reserve(file.size());  // all IDAT data together is shorter than the file
-    common::ByteReader in(file);
-    in.seek(kSignature.size());
-    for (;;) {
-        if (in.remaining() < 8) return std::nullopt;  // the input ends before IEND
-        const std::uint32_t length = in.u32be();
-        if (length > kLargestChunk || std::uint64_t(length) + 8 > in.remaining()) return std::nullopt;
-        const auto typeAndData = in.bytes(std::size_t(length) + 4);
-        const std::uint32_t storedCrc = in.u32be();
-        const auto type = typeAndData.first(4);
-        const auto data = typeAndData.subspan(4);
-        auto crcMatches = [&] { return !testCrc || storedCrc == 0 || storedCrc == zlib->crc32(0, typeAndData); };
-
-        if (isType(type, "IEND")) break;
-        if (length == 0) continue;
+    const auto takeChunk = [&](const Chunk& chunk) {
+        const auto type = chunk.type();
+        const auto data = chunk.data();
+        auto crcMatches = [&] {
+            return !testCrc || chunk.storedCrc == 0 || chunk.storedCrc == zlib->crc32(0, chunk.typeAndData);
+        };
+        if (data.empty()) return true;
         if (isType(type, "IHDR")) {
-            if (!crcMatches() || !parseHeader(data, doc.header)) return std::nullopt;
+            if (!crcMatches() || !parseHeader(data, doc.header)) return false;
             doc.hasHeader = true;
         } else if (isType(type, "PLTE")) {
-            if (doc.header.colorType == Grey || doc.header.colorType == GreyAlpha) continue;
-            if (!crcMatches() || length % 3 != 0) return std::nullopt;
+            if (doc.header.colorType == Grey || doc.header.colorType == GreyAlpha) return true;
+            if (!crcMatches() || data.size() % 3 != 0) return false;
             doc.palette.assign(data.begin(), data.end());
         } else if (isType(type, "tRNS")) {
-            if (doc.header.colorType == GreyAlpha || doc.header.colorType == Rgba || !crcMatches()) continue;
+            if (doc.header.colorType == GreyAlpha || doc.header.colorType == Rgba || !crcMatches()) return true;
             takeTransparency(data, doc);
         } else if (isType(type, "IDAT")) {
-            if (!crcMatches()) return std::nullopt;
+            if (!crcMatches()) return false;
             doc.imageData.insert(doc.imageData.end(), data.begin(), data.end());
         }
-    }
+        return true;
+    };
+    if (walkChunks(file, takeChunk) != WalkEnd::Iend) return std::nullopt;
     return doc;
+}
+
+bool chunkRunsPastEnd(std::span<const std::uint8_t> file)
+{
+    return walkChunks(file, [](const Chunk&) { return true; }) == WalkEnd::ChunkPastEnd;
 }
 
 }  // namespace tessel::imaging::png

@@ -1,6 +1,7 @@
 #pragma once
 // The chunk walk of the PNG reader: header, palette, transparency and the collected
-// image data of one PNG, or nothing when a chunk fails.
+// image data of one PNG, or nothing when a chunk fails; the same walk tells whether a
+// chunk runs past the end of the data.
 
 #include "tessel/imaging/png_layout.h"
 
@@ -31,6 +32,9 @@ struct Document {
 // Walks the chunks of `file` (signature included) up to IEND. With zlib, the CRCs of
 // IHDR, PLTE, tRNS and IDAT are tested where stored as non-zero.
 std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* zlib);
+
+// True when a chunk of `file` before IEND claims more bytes than the file holds.
+bool chunkRunsPastEnd(std::span<const std::uint8_t> file);
 
 }  // namespace png
 }  // namespace tessel::imaging

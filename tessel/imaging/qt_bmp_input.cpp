@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint32_t kInfoHeaderBytes = 40;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
+constexpr std::uint32_t kBitFields = 3;
+constexpr std::uint32_t kAlphaBitFields = 6;
 
 struct BmpLayout {
     std::int64_t width = 0;
@@ -25,6 +27,8 @@ struct BmpLayout {
     std::uint32_t colorsUsed = 0;
     std::size_t entryBytes = 4;
     std::size_t tableOffset = 0;
+    std::size_t tableBytes = 0;  // the colour table Qt reads for a palette picture
+    std::size_t fieldsEnd = 0;   // where Qt has read all it reads before the pixels
     std::size_t pixelOffset = 0;
     bool palette = false;
     bool runLength = false;
@@ -65,6 +69,13 @@ std::optional<BmpLayout> readHeader(std::span<const std::uint8_t> bmp)
     h.tableOffset = 14 + std::size_t(headerBytes);
     h.palette = (h.compression == 0 && (h.bits == 1 || h.bits == 4 || h.bits == 8)) ||
                 (h.compression == kRle8 && h.bits == 8) || (h.compression == kRle4 && h.bits == 4);
+    if (h.palette) h.tableBytes = (h.colorsUsed != 0 ? h.colorsUsed : std::size_t(1) << h.bits) * h.entryBytes;
+    // The 40-byte header keeps its colour masks right behind it.
+    const bool masksBehind = headerBytes == kInfoHeaderBytes;
+    const std::size_t maskBytes = masksBehind && h.compression == kBitFields        ? 12
+                                  : masksBehind && h.compression == kAlphaBitFields ? 16
+                                                                                    : 0;
+    h.fieldsEnd = h.tableOffset + maskBytes + h.tableBytes;
     h.runLength = h.compression == kRle8 || h.compression == kRle4;
     if (!common::checkedImageBytes(h.width, std::abs(h.height), 32)) return std::nullopt;
     return h;
@@ -88,11 +99,13 @@ std::span<const std::uint8_t> pixelData(std::span<const std::uint8_t> bmp, const
     return h.pixelOffset < bmp.size() ? bmp.subspan(h.pixelOffset) : std::span<const std::uint8_t>();
 }
 
-// Uncompressed rows that end before the last row (run-length data says nothing about its size).
+// Uncompressed rows that end before the last row (run-length data says nothing about its
+// size). The file may even end before its pixel data, in bytes that Qt skips (a colour
+// table a picture without palette does not use), once Qt has all it reads before the pixels.
 bool pixelsCutShort(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    return !h.runLength && h.pixelOffset <= bmp.size() &&
-           pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
+    const bool endsWhereQtReadsPixels = h.pixelOffset <= bmp.size() || bmp.size() >= h.fieldsEnd;
+    return !h.runLength && endsWhereQtReadsPixels && pixelData(bmp, h).size() < strideOf(h, h.bits) * rowCount(h);
 }
 
 // A cut-short file whose data covers too little of its picture is damaged: refused
@@ -110,12 +123,18 @@ bool tooLittleData(std::span<const std::uint8_t> bmp, const BmpLayout& h)
     return !common::keepsCutShortPicture(static_cast<std::int64_t>(pixelData(bmp, h).size()), needed, surfaceBytes);
 }
 
-// The file as it is with its pixel array completed by zero bytes (palette index 0).
+// The file as it is with its pixel array completed by zero bytes (palette index 0). One
+// that ends before its pixel data gets them behind its last byte: Qt cannot seek past the
+// end, and would read the pixels from wherever it stopped.
 std::vector<std::uint8_t> padPixels(std::span<const std::uint8_t> bmp, const BmpLayout& h)
 {
-    std::vector<std::uint8_t> padded(bmp.begin(), bmp.end());
-    padded.resize(std::max(padded.size(), h.pixelOffset + strideOf(h, h.bits) * rowCount(h)), 0);
-    return padded;
+    const std::size_t pixelOffset = std::min(h.pixelOffset, bmp.size());
+    common::ByteWriter padded;
+    padded.append(bmp);
+    if (pixelOffset != h.pixelOffset) padded.patchU32le(10, static_cast<std::uint32_t>(pixelOffset));
+    const std::size_t end = pixelOffset + strideOf(h, h.bits) * rowCount(h);
+    if (end > bmp.size()) padded.zeros(end - bmp.size());
+    return std::move(padded.bytes());
 }
 }  // namespace
 
@@ -130,8 +149,7 @@ std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::ui
     }
     const bool runLength = h.runLength;
     const std::size_t fullTable = std::size_t(1) << h.bits;
-    const std::size_t tableBytesRead = (h.colorsUsed != 0 ? h.colorsUsed : fullTable) * h.entryBytes;
-    const bool tableCutShort = h.pixelOffset > h.tableOffset && h.pixelOffset - h.tableOffset < tableBytesRead;
+    const bool tableCutShort = h.pixelOffset > h.tableOffset && h.pixelOffset - h.tableOffset < h.tableBytes;
     if (!runLength && !tableCutShort) return pixelsCutShort(bmp, h) ? std::optional(padPixels(bmp, h)) : std::nullopt;
 
     // The entries before the pixel data (or the end of the file).

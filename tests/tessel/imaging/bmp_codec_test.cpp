@@ -1,5 +1,8 @@
 #include <climits>
+#include <functional>
 #include <optional>
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,73 @@ TEST(BmpReader, CutShortFilesGiveTheirRowsAndZeroedMissingRows)
         c32bppDIB loaded;
         ASSERT_TRUE(loaded.LoadPicture_Stream(cut, 0, 0, 0, 0, false, 32));
         expectPicture(loaded);
+    }
+}
+
+// A file cut before its pixel data, inside colour table entries its pixels do not
+// use: the missing pixels are zero (black, or index 0) like a cut-short pixel
+// array's, the same on the three roads and on every load. Cut inside the entries
+// that give the colours or inside the bit masks, or too short for its picture's
+// share, it is refused on all.
+TEST(BmpReader, FilesCutInsideTheirColourTable)
+{
+    // Table entries and pixels that would show if Qt read them in place of the zeros.
+    const Bgra entry = {0x5A, 0xC3, 0x77, 0};
+    const auto cutFile = [&](int w, int h, int bits, std::uint32_t compression, const Bytes& masks,
+                             std::uint32_t colours, std::size_t cutAt, std::uint32_t unusedEntries = 0) {
+        const auto stride = static_cast<std::uint32_t>((w * bits + 31) / 32 * 4);
+        const std::uint32_t entries = colours + unusedEntries;
+        common::ByteWriter out;
+        bmpHeader(out, w, h, bits, compression, static_cast<std::uint32_t>(54 + masks.size() + 4 * entries),
+                  stride * static_cast<std::uint32_t>(h), 40, colours);
+        out.append(masks);
+        for (std::uint32_t i = 0; i < entries; ++i) out.append(entry);
+        for (std::uint32_t i = 0; i < stride * static_cast<std::uint32_t>(h); ++i) out.u8(0xA5);
+        Bytes file = out.bytes();
+        file.resize(cutAt);
+        return file;
+    };
+    const Bytes rgb565 = {0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
+    const Bgra black = {0, 0, 0, 255};
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::optional<Bgra> missing;  // nothing: refused
+    };
+    const Case cases[] = {
+        {"24-bit, 256 entries, cut at 500", cutFile(64, 32, 24, 0, {}, 256, 500), black},
+        {"16-bit 5-6-5 bit fields, cut in the table", cutFile(10, 6, 16, 3, rgb565, 16, 100), black},
+        {"32-bit, cut in the table", cutFile(7, 5, 32, 0, {}, 16, 90), black},
+        {"8-bit, cut behind the 16 entries it uses", cutFile(8, 4, 8, 0, {}, 16, 138, 240),
+         Bgra{entry[0], entry[1], entry[2], 255}},
+        {"8-bit, cut in its palette", cutFile(8, 4, 8, 0, {}, 256, 500), std::nullopt},
+        {"16-bit bit fields, cut in the masks", cutFile(10, 6, 16, 3, rgb565, 16, 60), std::nullopt},
+        {"24-bit beyond the floor, no pixel data", cutFile(1200, 1200, 24, 0, {}, 256, 500), std::nullopt},
+    };
+    QTemporaryDir dir;
+    const std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "cut.bmp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, c.file);
+        const std::function<bool(c32bppDIB&)> roads[] = {
+            [&](c32bppDIB& s) { return cBMPparser::LoadStream(c.file, s, 0, c.file.size()); },
+            [&](c32bppDIB& s) { return s.LoadPicture_Stream(c.file, 0, 0, 0, 0, true, 32); },
+            [&](c32bppDIB& s) { return s.LoadPicture_File(path, 0, 0, false, 32); },
+        };
+        const int w = c.file[18] | c.file[19] << 8;
+        for (std::size_t road = 0; road < std::size(roads); ++road) {
+            SCOPED_TRACE(road);
+            for (int load = 0; load < 2; ++load) {
+                c32bppDIB s;
+                ASSERT_EQ(roads[road](s), c.missing.has_value());
+                if (!c.missing) continue;
+                ASSERT_EQ(s.Width(), w);
+                std::size_t wrong = 0;
+                for (int y = 0; y < s.Height(); ++y)
+                    for (int x = 0; x < w; ++x) wrong += pixelAt(s, x, y) != *c.missing;
+                EXPECT_EQ(wrong, 0u);
+            }
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gif_parser.h"
 #include "tessel/imaging/jpeg_decoder.h"
+#include "tessel/imaging/std_picture.h"
 
 using namespace tessel::imaging;
 
@@ -97,7 +98,13 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"tessel_load/raw_24bit_32512x5121_cut_short.bmp", loadSequence},
         HostileCase{"tessel_load/screen_and_frame_11401x11308_little_data.gif", loadSequence},
         // Qt grows a screen without height to hold the image below its top edge.
-        HostileCase{"tessel_load/image_below_a_screen_without_height_55_bytes.gif", loadSequence}));
+        HostileCase{"tessel_load/image_below_a_screen_without_height_55_bytes.gif", loadSequence},
+        // A chunk that claims 2 GiB behind the image: Qt's PNG decoder allocates it, also
+        // for an icon's PNG entry, which the BMP slot hands to Qt's icon reader.
+        HostileCase{"tessel_load/text_chunk_past_end_68_bytes.png", loadSequence},
+        HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico", loadSequence},
+        HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico",
+                    [](const Bytes& b) { return ArrayToStdPicture(b).has_value(); }}));
 
 // A valid progressive JPEG well above the floor still loads: its coefficient buffers
 // fit beside the picture within the cap.
