@@ -58,10 +58,11 @@ QImage readFromDevice(QIODevice& device, const QByteArray& format)
 
 QImage readCappedImage(std::span<const std::uint8_t> bytes, const QByteArray& format)
 {
-    // Qt's PNG decoder allocates a chunk's stated length before it reads the chunk, so a
-    // few bytes could make it hold 2 GiB: PNG data whose chunk runs past its end is
-    // refused, as the own decoder refuses it.
-    if (png::chunkRunsPastEnd(pngDataForQt(bytes, format))) return {};
+    // Qt's PNG decoder allocates a chunk's stated length before it reads the chunk, and
+    // the whole picture before it inflates anything, so a few bytes could make it hold
+    // GiBs: PNG data with a chunk past its end, or with too little image data for its
+    // rows, is refused, as the own decoder refuses it.
+    if (png::promisesMoreThanItHolds(pngDataForQt(bytes, format))) return {};
     QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);

@@ -118,9 +118,18 @@ std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* 
     return doc;
 }
 
-bool chunkRunsPastEnd(std::span<const std::uint8_t> file)
+bool promisesMoreThanItHolds(std::span<const std::uint8_t> file)
 {
-    return walkChunks(file, [](const Chunk&) { return true; }) == WalkEnd::ChunkPastEnd;
+    Header header;
+    bool hasHeader = false;
+    std::int64_t imageData = 0;
+    const auto measure = [&](const Chunk& chunk) {
+        if (isType(chunk.type(), "IHDR")) hasHeader = parseHeader(chunk.data(), header);
+        if (isType(chunk.type(), "IDAT")) imageData += static_cast<std::int64_t>(chunk.data().size());
+        return true;
+    };
+    if (walkChunks(file, measure) == WalkEnd::ChunkPastEnd) return true;
+    return hasHeader && common::png::beyondDeflateRatio(expectedDataSize(header), imageData);
 }
 
 }  // namespace tessel::imaging::png

@@ -1,7 +1,7 @@
 #pragma once
 // The chunk walk of the PNG reader: header, palette, transparency and the collected
-// image data of one PNG, or nothing when a chunk fails; the same walk tells whether a
-// chunk runs past the end of the data.
+// image data of one PNG, or nothing when a chunk fails; the same walk tells whether the
+// data promises more than it holds.
 
 #include "tessel/imaging/png_layout.h"
 
@@ -33,8 +33,9 @@ struct Document {
 // IHDR, PLTE, tRNS and IDAT are tested where stored as non-zero.
 std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* zlib);
 
-// True when a chunk of `file` before IEND claims more bytes than the file holds.
-bool chunkRunsPastEnd(std::span<const std::uint8_t> file);
+// True when a chunk of `file` before IEND claims more bytes than the file holds, or
+// when the header's rows need more than its image data can inflate to.
+bool promisesMoreThanItHolds(std::span<const std::uint8_t> file);
 
 }  // namespace png
 }  // namespace tessel::imaging

@@ -102,6 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A chunk that claims 2 GiB behind the image: Qt's PNG decoder allocates it, also
         // for an icon's PNG entry, which the BMP slot hands to Qt's icon reader.
         HostileCase{"tessel_load/text_chunk_past_end_68_bytes.png", loadSequence},
+        // Qt allocates the picture before it inflates: 1560 bytes of data cannot fill it.
+        HostileCase{"tessel_bridge_png/idat_not_inflating_31264x6400.png", loadSequence},
         HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico", loadSequence},
         HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico",
                     [](const Bytes& b) { return ArrayToStdPicture(b).has_value(); }}));
