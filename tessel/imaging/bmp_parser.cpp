@@ -16,17 +16,21 @@ namespace {
 constexpr std::size_t kHeaderBytes = 54;
 constexpr std::size_t kFieldsEnd = 34;  // the last header field read ends here
 
+void makeRowOpaque(std::uint8_t* row, int width)
+{
+    for (int x = 0; x < width; ++x) row[4 * x + 3] = 255;
+}
+
 // Pictures without transparency: every alpha byte 255.
 void makeOpaque(const PixelView& view)
 {
-    for (int r = 0; r < view.rows; ++r)
-        for (int x = 0; x < view.width(); ++x) view.memRow(r)[4 * x + 3] = 255;
+    for (int r = 0; r < view.rows; ++r) makeRowOpaque(view.memRow(r), view.width());
 }
 
 bool fromPlatformLoader(std::span<const std::uint8_t> range, c32bppDIB& host)
 {
-    const auto picture = ArrayToStdPicture(range);
-    return picture && cBMPparser::ConvertstdPicTo32bpp(*picture, host);
+    auto picture = ArrayToStdPicture(range);
+    return picture && cBMPparser::ConvertstdPicTo32bpp(std::move(*picture), host);
 }
 }  // namespace
 
@@ -70,11 +74,20 @@ bool cBMPparser::LoadStream(std::span<const std::uint8_t> bytes, c32bppDIB& host
     return true;
 }
 
-bool cBMPparser::ConvertstdPicTo32bpp(const StdPicture& picture, c32bppDIB& host)
+bool cBMPparser::ConvertstdPicTo32bpp(StdPicture&& picture, c32bppDIB& host)
 {
     if (picture.type == StdPicture::none || picture.image.isNull()) return false;
-    if (!host.InitializeDIB(picture.px.width(), picture.px.height())) return false;
     const bool isMetafile = picture.type == StdPicture::metafile || picture.type == StdPicture::enhancedMetafile;
+    if (!isMetafile && picture.px == picture.image.size()) {
+        // Drawn over nothing at its own size, a picture gives its colours premultiplied;
+        // made opaque, they are the surface.
+        if (!host.TakePicture(std::move(picture.image), QImage::Format_ARGB32_Premultiplied, &makeRowOpaque))
+            return false;
+        host.setAlpha(c32bppDIB::AlphaNone);
+        host.setImageType(picture.type);
+        return true;
+    }
+    if (!host.InitializeDIB(picture.px.width(), picture.px.height(), picture.image.sizeInBytes())) return false;
     if (isMetafile) std::memset(host.BitsPointer(), 255, std::size_t(host.scanWidth()) * host.Height());
     QPainter* painter = host.LoadDIBinDC(true);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -21,7 +21,8 @@ public:
                            std::size_t length);
     static bool SaveAsBMP(const c32bppDIB& host, std::vector<std::uint8_t>& outStream, bool Keep32bppFormat,
                           std::uint32_t TransparentFillColor);
-    static bool ConvertstdPicTo32bpp(const StdPicture& picture, c32bppDIB& host);
+    // A bitmap or icon picture's image becomes the surface's pixels where it can: it is moved from.
+    static bool ConvertstdPicTo32bpp(StdPicture&& picture, c32bppDIB& host);
     static bool ConvertstdPicTo32bpp(const PlatformBitmap& bitmap, c32bppDIB& host);
     // Metafiles are drawn over a surface filled with 255: what stays untouched
     // becomes transparent, everything else opaque. Answers the alpha kind (0 or 1).

@@ -1,6 +1,6 @@
 #include "tessel/imaging/c32bppdib.h"
 
-#include <new>
+#include <cstring>
 
 #include <QPainter>
 
@@ -78,19 +78,17 @@ bool c32bppDIB::isZlibEnabled() const
     return modParsers::DllFunctionExists("zlib1.dll", "crc32") || modParsers::DllFunctionExists("zlib.dll", "crc32");
 }
 
-bool c32bppDIB::InitializeDIB(int width, int height)
+bool c32bppDIB::InitializeDIB(int width, int height, std::int64_t heldBeside)
 {
     DestroyDIB();
-    if (width < 0 || height == 0 || width == 0) return false;
+    if (width < 0 || height == 0 || width == 0 || heldBeside < 0) return false;
     const std::int64_t rows = height < 0 ? -std::int64_t(height) : height;
     const auto bytes = common::checkedImageBytes(width, rows, 32);
-    if (!bytes) return false;
-    try {
-        pixels_.assign(static_cast<std::size_t>(*bytes), 0);
-    } catch (const std::bad_alloc&) {
-        pixels_.clear();
-        return false;
-    }
+    if (!bytes || heldBeside > common::kMaxImageBytes - *bytes) return false;
+    QImage pixels(width, static_cast<int>(rows), QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) return false;
+    pixels.fill(0);
+    pixels_ = std::move(pixels);
     width_ = width;
     height_ = static_cast<int>(rows);
     // The new pixels are zero already; only the erased state is left to set.
@@ -99,10 +97,46 @@ bool c32bppDIB::InitializeDIB(int width, int height)
     return true;
 }
 
+bool c32bppDIB::TakePicture(QImage&& picture, QImage::Format rowFormat, RowFinisher finishRow)
+{
+    DestroyDIB();
+    const int width = picture.width();
+    const int height = picture.height();
+    if (picture.isNull() || !common::checkedImageBytes(width, height, 32)) return false;
+    const QImage::Format format = picture.format();
+    const bool fourBytePixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                                format == QImage::Format_ARGB32_Premultiplied;
+    // Qt converts between these formats in place; a shared picture would be copied first.
+    if (fourBytePixels && picture.isDetached() && picture.bytesPerLine() == 4 * qsizetype(width)) {
+        picture.convertTo(rowFormat);
+        for (int y = 0; y < height; ++y) finishRow(picture.scanLine(y), width);
+        picture.mirror(false, true);
+        picture.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+        pixels_ = std::move(picture);
+        width_ = width;
+        height_ = height;
+        imageType_ = imgNone;
+        alpha_ = AlphaSimple;
+        return true;
+    }
+    if (!InitializeDIB(width, height, picture.sizeInBytes())) return false;
+    const PixelView view = pixelView();
+    for (int y = 0; y < height; ++y) {
+        QImage row = picture.copy(0, y, width, 1).convertToFormat(rowFormat);
+        if (row.isNull()) {
+            DestroyDIB();
+            return false;
+        }
+        finishRow(row.bits(), width);
+        std::memcpy(view.pixel(0, y), row.constBits(), 4 * std::size_t(width));
+    }
+    return true;
+}
+
 void c32bppDIB::EraseDIB()
 {
     if (!hasPicture()) return;
-    std::fill(pixels_.begin(), pixels_.end(), std::uint8_t(0));
+    pixels_.fill(0);
     imageType_ = imgNone;
     alpha_ = AlphaSimple;
 }
@@ -111,7 +145,7 @@ void c32bppDIB::DestroyDIB()
 {
     dropKeptBridge();
     endPainter();
-    std::vector<std::uint8_t>().swap(pixels_);
+    pixels_ = QImage();
     std::vector<std::uint8_t>().swap(sourceBytes_);
     width_ = height_ = 0;
     alpha_ = AlphaNone;
@@ -121,7 +155,7 @@ void c32bppDIB::DestroyDIB()
 QImage c32bppDIB::upsideDownView()
 {
     if (!hasPicture()) return {};
-    return QImage(pixels_.data(), width_, height_, scanWidth(), QImage::Format_ARGB32_Premultiplied);
+    return QImage(pixels_.bits(), width_, height_, scanWidth(), QImage::Format_ARGB32_Premultiplied);
 }
 
 QPainter* c32bppDIB::LoadDIBinDC(bool load)

@@ -72,9 +72,9 @@ public:
     c32bppDIB& operator=(const c32bppDIB&) = delete;
 
     // State
-    bool hasPicture() const { return !pixels_.empty(); }
-    std::uint8_t* BitsPointer() { return hasPicture() ? pixels_.data() : nullptr; }
-    const std::uint8_t* BitsPointer() const { return hasPicture() ? pixels_.data() : nullptr; }
+    bool hasPicture() const { return !pixels_.isNull(); }
+    std::uint8_t* BitsPointer() { return hasPicture() ? pixels_.bits() : nullptr; }
+    const std::uint8_t* BitsPointer() const { return hasPicture() ? pixels_.constBits() : nullptr; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     int scanWidth() const { return 4 * width_; }
@@ -107,7 +107,17 @@ public:
     bool isZlibEnabled() const;
 
     // Creation
-    bool InitializeDIB(int width, int height);
+    // A zeroed picture. heldBeside: bytes the caller holds for the same picture while it
+    // fills the surface (a decoded copy, a work buffer); both together stay within the
+    // picture size cap. A caller that needs a work buffer makes the surface first.
+    bool InitializeDIB(int width, int height, std::int64_t heldBeside = 0);
+    // Makes a decoded top-down picture the pixels. Its rows are brought to rowFormat
+    // (ARGB32 or its premultiplied form) and finishRow turns each such row into
+    // premultiplied B,G,R,A in place. A picture of 32-bit pixels is changed in place and
+    // kept, so no second full-size copy exists; any other is converted row by row into
+    // a new surface, which it is held beside (see InitializeDIB).
+    using RowFinisher = void (*)(std::uint8_t* row, int width);
+    bool TakePicture(QImage&& picture, QImage::Format rowFormat, RowFinisher finishRow);
     void DestroyDIB();
     void EraseDIB();
 
@@ -264,7 +274,9 @@ private:
 
     QVariant tag_;
     bool highQualityInterpolation_ = false;
-    std::vector<std::uint8_t> pixels_;
+    // Format_ARGB32_Premultiplied bytes, memory row 0 the bottom row: a decoded picture
+    // can become the pixels without a copy (TakePicture).
+    QImage pixels_;
     int width_ = 0;
     int height_ = 0;
     std::uint32_t flags_ = 0;

@@ -101,8 +101,14 @@ bool c32bppDIB::DispatchLoad(std::vector<std::uint8_t>& working, const std::file
         if (bridge.LoadPictureGDIplus(fileName, working, *this, gdiToken_)) {
             if (SaveFormat) {
                 std::vector<std::uint8_t> reencoded;
-                // A failing re-encode keeps the original bytes as the source bytes.
-                if (bridge.SaveToPNG(reencoded, *this, gdiToken_)) {
+                // The encoder reads rows top-down: the pixels are turned in place for it and
+                // back, so no upright copy is held beside them (an exception empties the
+                // surface anyway). It gets a plain view of them, without the text and colour
+                // space a decoded picture carries. A failing re-encode keeps the original bytes.
+                pixels_.mirror(false, true);
+                const bool encoded = bridge.SaveToPNG(reencoded, upsideDownView(), gdiToken_);
+                pixels_.mirror(false, true);
+                if (encoded) {
                     working = std::move(reencoded);
                     input.bytes = working;
                 }
@@ -115,7 +121,7 @@ bool c32bppDIB::DispatchLoad(std::vector<std::uint8_t>& working, const std::file
         DestroyDIB();
         return false;
     }
-    if (SaveFormat) sourceBytes_ = working;
+    if (SaveFormat) sourceBytes_ = std::move(working);
     return true;
 }
 

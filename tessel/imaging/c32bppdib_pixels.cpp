@@ -92,9 +92,10 @@ bool c32bppDIB::MakeTransparent(std::uint32_t TransparentColor, bool Revert)
     const std::uint8_t* from = Revert ? kClear : key;
     const std::uint8_t* to = Revert ? key : kClear;
     bool changed = false;
-    for (std::size_t i = 0; i < pixels_.size(); i += 4)
-        if (std::memcmp(&pixels_[i], from, 4) == 0) {
-            std::memcpy(&pixels_[i], to, 4);
+    std::uint8_t* const bits = pixels_.bits();
+    for (std::size_t i = 0; i < std::size_t(pixels_.sizeInBytes()); i += 4)
+        if (std::memcmp(bits + i, from, 4) == 0) {
+            std::memcpy(bits + i, to, 4);
             changed = true;
         }
     if (!Revert) {
@@ -119,7 +120,8 @@ std::unique_ptr<c32bppDIB> c32bppDIB::CreateDropShadow(int blurDepth, std::uint3
     const int box = 2 * d + 1;
     const int divisor = box * box;
     const std::uint8_t colour[3] = {blueOf(Color), greenOf(Color), redOf(Color)};
-    const auto sourceAlpha = [&](int x, int y) { return int(pixels_[4 * (std::size_t(height_ - 1 - y) * width_ + x) + 3]); };
+    const std::uint8_t* const bits = pixels_.constBits();
+    const auto sourceAlpha = [&](int x, int y) { return int(bits[4 * (std::size_t(height_ - 1 - y) * width_ + x) + 3]); };
 
     // Column sums over the last box rows of the source, updated as the output row moves down.
     std::vector<int> columnSums(std::size_t(width_), 0);
@@ -279,7 +281,7 @@ void c32bppDIB::CopyImageTo(std::unique_ptr<c32bppDIB>& cDIBclass, int newWidth,
     target.alpha_ = alpha_;
     target.imageType_ = imageType_;
     if (newWidth == width_ && newHeight == height_) {
-        std::memcpy(target.BitsPointer(), pixels_.data(), pixels_.size());
+        std::memcpy(target.BitsPointer(), pixels_.constBits(), std::size_t(pixels_.sizeInBytes()));
     } else if (isGDIplusEnabled() && !(!highQualityInterpolation_ && isAlphaBlendFriendly())) {
         std::unique_ptr<cGDIPlus> temporary;
         bridgeForUse(temporary).RenderGDIplus(*this, nullptr, &target, 0, 100, 0, 0, newWidth, newHeight, 0, 0,
@@ -329,7 +331,7 @@ void c32bppDIB::SwapDIBs(c32bppDIB* SwapFromDIB)
     const bool theirs = other.painter_ != nullptr;
     endPainter();
     other.endPainter();
-    std::swap(pixels_, other.pixels_);
+    pixels_.swap(other.pixels_);
     std::swap(width_, other.width_);
     std::swap(height_, other.height_);
     std::swap(imageType_, other.imageType_);
@@ -343,7 +345,7 @@ std::int32_t c32bppDIB::GetPixel(int x, int y, int& AlphaValue, bool asPreMultip
 {
     AlphaValue = 0;
     if (!hasPicture() || x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
-    const std::uint8_t* p = pixels_.data() + 4 * (std::size_t(height_ - 1 - y) * width_ + x);
+    const std::uint8_t* p = pixels_.constBits() + 4 * (std::size_t(height_ - 1 - y) * width_ + x);
     AlphaValue = p[3];
     std::uint8_t bgr[3] = {p[0], p[1], p[2]};
     if (!asPreMultiplied && p[3] > 0 && p[3] < 255)
@@ -355,7 +357,7 @@ bool c32bppDIB::SetPixel(int x, int y, std::uint32_t Color, int AlphaValue, bool
 {
     if (!hasPicture() || AlphaValue < 0 || AlphaValue > 255 || x < 0 || y < 0 || x >= width_ || y >= height_)
         return false;
-    std::uint8_t* p = pixels_.data() + 4 * (std::size_t(height_ - 1 - y) * width_ + x);
+    std::uint8_t* p = pixels_.bits() + 4 * (std::size_t(height_ - 1 - y) * width_ + x);
     const auto a = static_cast<std::uint8_t>(AlphaValue);
     const std::uint8_t colour[3] = {blueOf(Color), greenOf(Color), redOf(Color)};
     for (int c = 0; c < 3; ++c) {

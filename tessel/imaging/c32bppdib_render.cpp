@@ -140,7 +140,7 @@ bool c32bppDIB::RenderThroughBridge(const DrawRequest& r, float Angle)
 
 bool c32bppDIB::RenderAlphaBlend(const DrawRequest& r, bool SetHalfTone)
 {
-    const QImage view(pixels_.data(), width_, height_, scanWidth(), QImage::Format_ARGB32_Premultiplied);
+    const QImage view(pixels_.constBits(), width_, height_, scanWidth(), QImage::Format_ARGB32_Premultiplied);
     QImage part = view.copy(QRect(r.source.x(), height_ - r.source.y() - r.source.height(), r.source.width(),
                                   r.source.height()))
                       .mirrored(false, true);

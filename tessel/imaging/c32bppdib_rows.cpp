@@ -38,12 +38,12 @@ bool c32bppDIB::GetDIBbits(std::vector<std::uint8_t>& outStream, [[maybe_unused]
     const std::size_t rowBytes = colourRowBytes(as32bpp, asWordAligned, rect->width());
     outStream.assign(rowBytes * rect->height(), 0);
     if (rect->size() == QSize(width_, height_) && as32bpp && asBGRformat && asBottomUp && asPreMultiplied) {
-        std::memcpy(outStream.data(), pixels_.data(), pixels_.size());
+        std::memcpy(outStream.data(), pixels_.constBits(), std::size_t(pixels_.sizeInBytes()));
         return true;
     }
     const int pixelBytes = as32bpp ? 4 : 3;
     for (int i = 0; i < rect->height(); ++i) {
-        const std::uint8_t* src = pixels_.data() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
+        const std::uint8_t* src = pixels_.constBits() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
                                   std::size_t(4) * rect->x();
         const int arrayRow = asBottomUp ? rect->height() - 1 - i : i;
         std::uint8_t* dst = outStream.data() + rowBytes * arrayRow;
@@ -75,7 +75,7 @@ bool c32bppDIB::SetDIBbits(std::span<const std::uint8_t> inStream, bool isBGRfor
     for (int i = 0; i < rect->height(); ++i) {
         const std::size_t arrayRow = isBottomUp ? arrayRows - 1 - i : static_cast<std::size_t>(i);
         const std::uint8_t* src = inStream.data() + rowBytes * arrayRow;
-        std::uint8_t* dst = pixels_.data() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
+        std::uint8_t* dst = pixels_.bits() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
                             std::size_t(4) * rect->x();
         for (int j = 0; j < rect->width(); ++j, src += pixelBytes, dst += 4) {
             dst[0] = isBGRformat ? src[0] : src[2];
@@ -98,7 +98,7 @@ bool c32bppDIB::GetAlphaMask(std::vector<std::uint8_t>& outStream, [[maybe_unuse
                                                : static_cast<std::size_t>(rect->width());
     outStream.assign(rowBytes * rect->height(), 0);
     for (int i = 0; i < rect->height(); ++i) {
-        const std::uint8_t* src = pixels_.data() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
+        const std::uint8_t* src = pixels_.constBits() + std::size_t(scanWidth()) * (height_ - 1 - (rect->y() + i)) +
                                   std::size_t(4) * rect->x();
         std::uint8_t* dst = outStream.data() + rowBytes * (asBottomUp ? rect->height() - 1 - i : i);
         for (int j = 0; j < rect->width(); ++j) dst[j] = src[4 * j + 3];

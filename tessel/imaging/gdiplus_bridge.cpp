@@ -1,7 +1,6 @@
 #include "tessel/imaging/gdiplus_bridge.h"
 
 #include <atomic>
-#include <cstring>
 #include <fstream>
 
 #include <QBuffer>
@@ -81,6 +80,13 @@ bool qtLeavesPixelsUnset(std::span<const std::uint8_t> png)
            (doc->header.colorType == png::Grey || doc->header.colorType == png::Rgb) && !doc->transparency.empty();
 }
 
+// The same truncating premultiply as the own readers, so both give the same bytes.
+void premultiplyRow(std::uint8_t* row, int width)
+{
+    for (int x = 0; x < width; ++x, row += 4)
+        for (int c = 0; c < 3; ++c) row[c] = modParsers::Premultiply(row[c], row[3]);
+}
+
 QImage uprightCopy(const c32bppDIB& host)
 {
     const QImage view(host.BitsPointer(), host.Width(), host.Height(), host.scanWidth(),
@@ -151,13 +157,12 @@ bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::sp
     const QByteArray format = acceptedFormat(bytes);
     if (format.isEmpty()) return false;
     if (format == "png" && qtLeavesPixelsUnset(bytes)) {
-        // Decoded aside, so that a failure leaves the surface untouched.
+        // Decoded aside, so that a failure leaves the surface untouched; the pixels move over.
         auto zlib = ZlibApi::find("uncompress");
         c32bppDIB own;
-        if (!cPNGparser::decode(bytes, own, zlib ? &*zlib : nullptr) || !surface.InitializeDIB(own.Width(), own.Height()))
-            return false;
-        std::memcpy(surface.BitsPointer(), own.BitsPointer(), std::size_t(own.scanWidth()) * own.Height());
-        surface.setAlpha(own.Alpha());
+        if (!cPNGparser::decode(bytes, own, zlib ? &*zlib : nullptr)) return false;
+        surface.DestroyDIB();
+        surface.SwapDIBs(&own);
         surface.setImageType(c32bppDIB::imgPNG);
         return true;
     }
@@ -167,21 +172,7 @@ bool cGDIPlus::LoadPictureGDIplus(const std::filesystem::path* fileName, std::sp
     QImage image = format == "bmp"    ? readCappedBmp(bytes)
                    : format == "jpeg" ? decodeJpeg(bytes)
                                       : readCappedImage(bytes, format);
-    if (image.isNull()) return false;
-
-    image.convertTo(QImage::Format_ARGB32);
-    if (!surface.InitializeDIB(image.width(), image.height())) return false;
-    // The same truncating premultiply as the own readers, so both give the same bytes.
-    const int h = image.height();
-    for (int y = 0; y < h; ++y) {
-        const std::uint8_t* src = image.constScanLine(y);
-        std::uint8_t* dst = surface.BitsPointer() + std::size_t(surface.scanWidth()) * (h - 1 - y);
-        for (int x = 0; x < image.width(); ++x, src += 4, dst += 4) {
-            const std::uint8_t a = src[3];
-            for (int c = 0; c < 3; ++c) dst[c] = modParsers::Premultiply(src[c], a);
-            dst[3] = a;
-        }
-    }
+    if (image.isNull() || !surface.TakePicture(std::move(image), QImage::Format_ARGB32, &premultiplyRow)) return false;
     int kind = 0;
     surface.setAlpha(modParsers::AnalyseAlpha(surface, kind));
     surface.setImageType(c32bppDIB::imgPNG);
@@ -192,7 +183,14 @@ bool cGDIPlus::SaveToPNG(std::vector<std::uint8_t>& outStream, const c32bppDIB& 
 {
     outStream.clear();
     if (!host.hasPicture() || !tokenForUse(token)) return false;
-    return encode(uprightCopy(host), "png", -1, outStream);
+    return SaveToPNG(outStream, uprightCopy(host), token);
+}
+
+bool cGDIPlus::SaveToPNG(std::vector<std::uint8_t>& outStream, const QImage& upright, std::int32_t token)
+{
+    outStream.clear();
+    if (upright.isNull() || !tokenForUse(token)) return false;
+    return encode(upright, "png", -1, outStream);
 }
 
 bool cGDIPlus::SaveToJPG(std::vector<std::uint8_t>& outStream, const c32bppDIB& host, int quality,

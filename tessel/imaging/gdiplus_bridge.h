@@ -40,6 +40,8 @@ public:
                        int srcHeight, bool highQuality, int grayScale, std::int32_t token, float lightness);
 
     bool SaveToPNG(std::vector<std::uint8_t>& outStream, const c32bppDIB& host, std::int32_t token);
+    // The same from premultiplied pixels already top-down, which are not copied.
+    bool SaveToPNG(std::vector<std::uint8_t>& outStream, const QImage& upright, std::int32_t token);
     // Transparency is laid over the fill colour (red in the low byte); quality is kept to 30..100.
     bool SaveToJPG(std::vector<std::uint8_t>& outStream, const c32bppDIB& host, int quality,
                    std::uint32_t transFillColor, std::int32_t token);

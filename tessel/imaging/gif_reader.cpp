@@ -136,9 +136,14 @@ ReadResult cGIFparser::LoadStream(std::span<const std::uint8_t> inStream, c32bpp
 
     // Refuse sizes the data cannot fill before allocating.
     if (std::uint64_t(width) * std::uint64_t(height) > image.mostPixels()) return ReadResult::Broken;
-    std::vector<std::uint8_t> indices(std::size_t(width) * std::size_t(height));
-    if (!giflzw::decode(image.imageData, image.codeSize, indices)) return ReadResult::Broken;
-    if (!cHost.InitializeDIB(width, height)) return ReadResult::Broken;
+    // The surface first, counted with the indices decoded beside it.
+    const std::size_t pixels = std::size_t(width) * std::size_t(height);
+    if (!cHost.InitializeDIB(width, height, static_cast<std::int64_t>(pixels))) return ReadResult::Broken;
+    std::vector<std::uint8_t> indices(pixels);
+    if (!giflzw::decode(image.imageData, image.codeSize, indices)) {
+        cHost.DestroyDIB();
+        return ReadResult::Broken;
+    }
 
     const std::size_t tableEntries = table.size() / 3;
     const PixelView view = cHost.pixelView();

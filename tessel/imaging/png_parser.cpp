@@ -79,12 +79,14 @@ bool cPNGparser::decodeInto(std::span<const std::uint8_t> png, c32bppDIB& surfac
     const std::int64_t expected = png::expectedDataSize(h);
     if (common::png::beyondDeflateRatio(expected, static_cast<std::int64_t>(doc->imageData.size()))) return false;
 
+    // The surface first, counted with the inflated data it is filled from.
+    if (!surface.InitializeDIB(h.width, h.height, expected)) return false;
     // Not cleared on allocation: the inflate fills it and zeroes what it does not reach.
     const auto size = static_cast<std::size_t>(expected);
     const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size]);
     const bool inflated = inflateImageData(*doc, std::span(data.get(), size), zlib);
     std::vector<std::uint8_t>().swap(doc->imageData);
-    if (!inflated || !surface.InitializeDIB(h.width, h.height)) return false;
+    if (!inflated) return false;
 
     if (!png::decodePixels(*doc, std::span(data.get(), size), surface.pixelView())) return false;
     surface.setAlpha(png::alphaKind(*doc));

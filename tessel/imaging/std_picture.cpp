@@ -27,9 +27,9 @@ std::optional<StdPicture> ArrayToStdPicture(std::span<const std::uint8_t> bytes)
     StdPicture picture;
     if (startsWith(bytes, "BM"sv)) {
         // A bitmap picture object renders its colours as they are, never blended by
-        // an alpha channel: the conversion makes it opaque afterwards.
+        // an alpha channel: the conversion makes it opaque afterwards (in place).
         QImage image = readCappedBmp(bytes);
-        if (image.hasAlphaChannel()) image = image.convertToFormat(QImage::Format_RGB32);
+        if (image.hasAlphaChannel()) image.convertTo(QImage::Format_RGB32);
         picture = {StdPicture::bitmap, std::move(image), {}};
     } else if (startsWith(bytes, "\xFF\xD8\xFF"sv)) {
         picture = {StdPicture::bitmap, decodeJpeg(bytes), {}};

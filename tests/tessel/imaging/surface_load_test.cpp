@@ -134,8 +134,10 @@ TEST_F(SurfaceLoad, DispatchTable)
     Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 3, 0, 24, 0};
     for (int i = 0; i < 15; ++i) tga.insert(tga.end(), {90, 160, 30});
     cases.push_back({"tga", tga, 128});
+    // Asymmetric, so that the re-encode shows which way up it read the pixels.
+    const QImage uprightTiff = asymmetricImage(6, 4).convertToFormat(QImage::Format_RGB32);
     if (QImageWriter::supportedImageFormats().contains("tiff"))
-        cases.push_back({"tiff", encodeWithQt(opaque, "tiff"), 10});
+        cases.push_back({"tiff", encodeWithQt(uprightTiff, "tiff"), 10});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
@@ -145,9 +147,14 @@ TEST_F(SurfaceLoad, DispatchTable)
         std::vector<std::uint8_t> kept;
         s.GetOrginalFormat(kept);
         if (std::string(c.name) == "tiff") {
-            // Loaded through the bridge and kept as its PNG re-encoding.
+            // Loaded through the bridge and kept as its PNG re-encoding; both the picture
+            // and the re-encoding stand the right way up.
             ASSERT_GE(kept.size(), 8u);
             EXPECT_EQ(Bytes(kept.begin(), kept.begin() + 8), (Bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}));
+            EXPECT_EQ(decodeWithQt(kept).convertToFormat(QImage::Format_RGB32), uprightTiff);
+            const QRgb topRight = uprightTiff.pixel(5, 0);
+            EXPECT_EQ(pixelAt(s, 5, 0), (Bgra{std::uint8_t(qBlue(topRight)), std::uint8_t(qGreen(topRight)),
+                                              std::uint8_t(qRed(topRight)), 255}));
         } else {
             EXPECT_EQ(kept, c.bytes);
         }
