@@ -33,13 +33,26 @@ std::span<const std::uint8_t> pngDataForQt(std::span<const std::uint8_t> bytes, 
     }
 }
 
+// Every picture read here becomes a surface of 4 bytes a pixel; one that Qt decodes to
+// another depth is held beside that surface while it is converted (c32bppDIB::TakePicture),
+// so both count against the cap before Qt allocates anything.
+bool fitsBesideItsSurface(QSize size, QImage::Format decoded)
+{
+    const auto surface = common::checkedImageBytes(size.width(), size.height(), 32);
+    if (!surface) return false;
+    const int bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    if (bits == 32) return true;
+    const auto picture = common::checkedImageBytes(size.width(), size.height(), bits);
+    return picture && *picture <= common::kMaxImageBytes - *surface;
+}
+
 QImage readFromDevice(QIODevice& device, const QByteArray& format)
 {
     QImageReader reader(&device, format);
     reader.setAutoTransform(false);
     reader.setAllocationLimit(static_cast<int>(common::kMaxImageBytes >> 20));
     const QSize size = reader.size();
-    if (size.isValid() && !common::checkedImageBytes(size.width(), size.height(), 32)) return {};
+    if (size.isValid() && !fitsBesideItsSurface(size, reader.imageFormat())) return {};
     QImage image = reader.read();
     if (image.isNull() || !common::checkedImageBytes(image.width(), image.height(), 32)) return {};
     // Hostile files can hold palette indices past a short colour table; Qt would

@@ -54,7 +54,11 @@ TEST_P(LargePicture, LoadsWithinTheCapOrIsRefused)
     }
     EXPECT_LE(held, std::size_t(common::kMaxImageBytes) + kSlack) << "MiB held: " << (held >> 20);
     ASSERT_EQ(loaded, c.loads);
-    if (!loaded) return;
+    // A picture that cannot fit is refused before any decoder allocates it.
+    if (!loaded) {
+        EXPECT_LE(held, file.size() + kSlack) << "MiB held: " << (held >> 20);
+        return;
+    }
     EXPECT_EQ(surface.Width(), c.width);
     EXPECT_EQ(surface.Height(), c.height);
     int alpha = 0;
