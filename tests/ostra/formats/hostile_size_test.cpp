@@ -21,6 +21,7 @@
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
 #include "recording_sink.h"
+#include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
 
 using namespace ostra;
@@ -39,6 +40,7 @@ Bytes corpusFile(const std::string& relative)
 // Runs one reader; true when it gave a picture. A refusal may throw.
 using Reader = std::function<bool(const Bytes&)>;
 
+bool readJpegFile(const Bytes& b) { return readJpeg(b).bitmap.width() > 0; }
 bool readTga(const Bytes& b)
 {
     TTGAImage tga;
@@ -99,8 +101,9 @@ TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, HostileSize,
-    ::testing::Values(HostileCase{"ostra_jpeg/progressive_17152x17142_no_scan_data.jpg",
-                                  [](const Bytes& b) { return readJpeg(b).bitmap.width() > 0; }},
+    ::testing::Values(HostileCase{"ostra_jpeg/progressive_17152x17142_no_scan_data.jpg", readJpegFile},
+                      HostileCase{"ostra_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", readJpegFile},
+                      HostileCase{"ostra_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", readJpegFile},
                       HostileCase{"ostra_tga/header_only_32768x10922_24bit.tga", readTga},
                       HostileCase{"ostra_tga/run_length_32768x8192_one_packet.tga", readTga},
                       HostileCase{"ostra_fsh/palette_only_entry_32767x32767.fsh", readFsh, false},
@@ -148,6 +151,62 @@ TEST(ValidLargePicture, LoadsWhole)
     ASSERT_EQ(entry.picture().height(), side);
     EXPECT_EQ(entry.picture().scanLine(side - 1)[side - 1], (side - 1) & 0xFF);
 }
+
+// Solid 8192 x 8192 pictures in every coding: the Huffman-coded ones cost the least
+// their codes can (a bit for each DC and end-of-block code), the arithmetic-coded
+// ones a few hundred bytes; all load whole.
+class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(ValidLargeJpeg, LoadsWhole)
+{
+    testsupport::JpegRecipe recipe = GetParam();
+    recipe.width = recipe.height = 8192;
+    recipe.solid = true;
+    const Bytes file = testsupport::encodeJpeg(recipe);
+    const JpegPicture read = readJpeg(file);
+    ASSERT_EQ(read.bitmap.width(), 8192);
+    ASSERT_EQ(read.bitmap.height(), 8192);
+    const std::uint8_t* last = read.bitmap.scanLine(8191) + (recipe.grey ? 8191 : 3 * 8191);
+    EXPECT_NEAR(last[0], recipe.grey ? 90 : 210, 3) << file.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg,
+                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.grey = true},
+                                           testsupport::JpegRecipe{.progressive = true},
+                                           testsupport::JpegRecipe{.arithmetic = true},
+                                           testsupport::JpegRecipe{.progressive = true, .arithmetic = true}));
+
+// A JPEG whose data ends early, 2048 x 1024 in 64 MCU rows with a restart marker
+// after each: kept with the data of 8 rows (an eighth), refused with 7.
+class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
+{
+    testsupport::JpegRecipe recipe = GetParam();
+    recipe.width = 2048;
+    recipe.height = 1024;
+    recipe.restartEachMcuRow = true;
+    const Bytes full = testsupport::encodeJpeg(recipe);
+    const std::vector<std::size_t> restarts = testsupport::restartMarkers(full);
+    ASSERT_GE(restarts.size(), 63u);
+
+    const Bytes eighth(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[7]));
+    const JpegPicture kept = readJpeg(eighth);
+    ASSERT_EQ(kept.bitmap.height(), 1024);
+    if (!recipe.progressive) {
+        const JpegPicture whole = readJpeg(full);
+        for (int y = 0; y < 128; y += 9)
+            ASSERT_TRUE(std::equal(kept.bitmap.scanLine(y), kept.bitmap.scanLine(y) + 3 * 2048, whole.bitmap.scanLine(y)))
+                << y;
+    }
+
+    const Bytes short7(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[6]));
+    EXPECT_THROW(readJpeg(short7), EInvalidGraphic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg,
+                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.arithmetic = true},
+                                           testsupport::JpegRecipe{.progressive = true}));
 
 // Cut-short files above the small-picture floor: kept from one eighth of their
 // data on, refused below it.

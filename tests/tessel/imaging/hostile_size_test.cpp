@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
@@ -41,6 +42,8 @@ struct HostileCase {
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+
+bool decodes(const Bytes& b) { return !decodeJpeg(b).isNull(); }
 
 bool loadSequence(const Bytes& b)
 {
@@ -69,8 +72,9 @@ TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
 INSTANTIATE_TEST_SUITE_P(
     Readers, HostileSize,
     ::testing::Values(
-        HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg",
-                    [](const Bytes& b) { return !decodeJpeg(b).isNull(); }},
+        HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg", decodes},
+        HostileCase{"tessel_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", decodes},
+        HostileCase{"tessel_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", decodes},
         HostileCase{"tessel_bmp/raw_24bit_32512x5121_cut_short.bmp",
                     [](const Bytes& b) {
                         c32bppDIB surface;
@@ -121,5 +125,57 @@ TEST(ValidLargePicture, ProgressiveJpegLoads)
     ASSERT_TRUE(surface.LoadPicture_Stream(jpeg, 0, 0, 0, 0, false, 32));
     EXPECT_EQ(surface.Height(), side);
 }
+
+// Solid 8192 x 8192 pictures in every coding: the Huffman-coded ones cost the least
+// their codes can (a bit for each DC and end-of-block code), the arithmetic-coded
+// ones a few hundred bytes; all decode whole.
+class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(ValidLargeJpeg, DecodesWhole)
+{
+    testsupport::JpegRecipe recipe = GetParam();
+    recipe.width = recipe.height = 8192;
+    recipe.solid = true;
+    const Bytes file = testsupport::encodeJpeg(recipe);
+    const QImage decoded = decodeJpeg(file);
+    ASSERT_EQ(decoded.size(), QSize(8192, 8192));
+    const QRgb last = decoded.pixel(8191, 8191);
+    EXPECT_NEAR(qBlue(last), recipe.grey ? 90 : 210, 3) << file.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg,
+                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.grey = true},
+                                           testsupport::JpegRecipe{.progressive = true},
+                                           testsupport::JpegRecipe{.arithmetic = true},
+                                           testsupport::JpegRecipe{.progressive = true, .arithmetic = true}));
+
+// A JPEG whose data ends early, 2048 x 1024 in 64 MCU rows with a restart marker
+// after each: kept with the data of 8 rows (an eighth), refused with 7.
+class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
+{
+    testsupport::JpegRecipe recipe = GetParam();
+    recipe.width = 2048;
+    recipe.height = 1024;
+    recipe.restartEachMcuRow = true;
+    const Bytes full = testsupport::encodeJpeg(recipe);
+    const std::vector<std::size_t> restarts = testsupport::restartMarkers(full);
+    ASSERT_GE(restarts.size(), 63u);
+
+    const QImage kept = decodeJpeg(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[7])));
+    ASSERT_EQ(kept.size(), QSize(2048, 1024));
+    if (!recipe.progressive) {
+        const QImage whole = decodeJpeg(full);
+        for (int y = 0; y < 128; y += 9)
+            ASSERT_TRUE(std::equal(kept.constScanLine(y), kept.constScanLine(y) + 4 * 2048, whole.constScanLine(y))) << y;
+    }
+
+    EXPECT_TRUE(decodeJpeg(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[6]))).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg,
+                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.arithmetic = true},
+                                           testsupport::JpegRecipe{.progressive = true}));
 
 }  // namespace
