@@ -153,8 +153,9 @@ inline PassEnd decodePass(const unsigned char* data, unsigned long size, RowSink
     const auto pictureBytes = checkedImageBytes(info.output_width, info.output_height, 8 * info.out_color_components,
                                                 sink->rowAlignBytes);
     if (!pictureBytes) return endPass(info, PassEnd::TooLarge);
-    // libjpeg's buffers get what the picture leaves of the cap, checked before they are made.
-    info.mem->max_memory_to_use = static_cast<long>(kMaxImageBytes - *pictureBytes);
+    // libjpeg's buffers get what the picture leaves of the cap, checked before they are
+    // made (0 would mean no limit).
+    info.mem->max_memory_to_use = std::max<long>(1, static_cast<long>(kMaxImageBytes - *pictureBytes));
     const bool aboveFloor = *pictureBytes > kCutShortFloorBytes;
     if (aboveFloor && !keepsCutShortPicture(8 * scanBytesPresent(info), leastBitsPerBlock(info) * blocksInScan(info),
                                             *pictureBytes))

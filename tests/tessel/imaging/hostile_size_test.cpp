@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "common/byte_writer.h"
 #include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
 #include "tessel/imaging/bmp_parser.h"
@@ -177,5 +178,53 @@ TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
 INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg,
                          ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.arithmetic = true},
                                            testsupport::JpegRecipe{.progressive = true}));
+
+// A complete progressive grey file of one DC scan whose differences are all zero, each
+// a one-bit code: a mid-grey picture of any size.
+Bytes dcOnlyProgressiveGrey(int width, int height)
+{
+    common::ByteWriter out;
+    out.u16be(0xFFD8);
+    out.u16be(0xFFDB);  // one quantization table of ones
+    out.u16be(67);
+    out.u8(0);
+    out.append(Bytes(64, 1));
+    out.u16be(0xFFC2);
+    out.u16be(11);
+    out.u8(8);
+    out.u16be(static_cast<std::uint16_t>(height));
+    out.u16be(static_cast<std::uint16_t>(width));
+    out.append(Bytes{1, 1, 0x11, 0});
+    out.u16be(0xFFC4);  // DC table 0: the one symbol 0 as code "0"
+    out.u16be(20);
+    out.u8(0);
+    Bytes lengths(16, 0);
+    lengths[0] = 1;
+    out.append(lengths);
+    out.u8(0);
+    out.u16be(0xFFDA);
+    out.u16be(8);
+    out.append(Bytes{1, 1, 0x00, 0, 0, 0});
+    const std::size_t blocks = std::size_t((width + 7) / 8) * ((height + 7) / 8);
+    out.zeros((blocks + 7) / 8);
+    out.u16be(0xFFD9);
+    return out.bytes();
+}
+
+// A progressive file whose picture alone takes the whole cap gets no coefficient
+// buffers beside it.
+TEST(WholeCapPicture, ProgressiveJpegIsRefusedBeforeItsCoefficients)
+{
+    // Above the floor and exactly at the least its codes cost: it loads.
+    const QImage smaller = decodeJpeg(dcOnlyProgressiveGrey(2048, 1024));
+    ASSERT_EQ(smaller.size(), QSize(2048, 1024));
+    EXPECT_EQ(smaller.pixel(2047, 1023), qRgb(128, 128, 128));
+
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const Bytes file = dcOnlyProgressiveGrey(16384, 16384);
+    testsupport::PeakAllocation peak;
+    EXPECT_TRUE(decodeJpeg(file).isNull());
+    EXPECT_LT(peak.bytes(), kHeldLimit);
+}
 
 }  // namespace
