@@ -19,18 +19,18 @@ enum class DecodeStatus { Ok, Corrupt, Cmyk, TooLarge, CutShort };
 // The reader's side: how it wants the rows and where they go. Plain C data only, since
 // it is used in frames that longjmp may leave.
 struct RowSink {
-    void* context;
-    J_COLOR_SPACE colourOut;  // what colour files decode to
-    J_COLOR_SPACE greyOut;    // what grey files decode to
-    J_DCT_METHOD dct;
-    int rowAlignBytes;  // of the picture `make` makes
+    void* context = nullptr;
+    J_COLOR_SPACE colourOut = JCS_RGB;  // what colour files decode to
+    J_COLOR_SPACE greyOut = JCS_GRAYSCALE;  // what grey files decode to
+    J_DCT_METHOD dct = JDCT_ISLOW;
+    int rowAlignBytes = 1;  // of the picture `make` makes
     // Makes the picture once the data is judged; false when it cannot be made.
-    bool (*make)(void* context, JDIMENSION width, JDIMENSION height, int components);
-    unsigned char* (*row)(void* context, JDIMENSION y);
+    bool (*make)(void* context, JDIMENSION width, JDIMENSION height, int components) = nullptr;
+    unsigned char* (*row)(void* context, JDIMENSION y) = nullptr;
     // Set from the header, for the reader's messages.
-    JDIMENSION width;
-    JDIMENSION height;
-    int components;
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    int components = 0;
 };
 
 namespace detail {

@@ -29,26 +29,29 @@ JpegPicture readJpeg(std::span<const std::uint8_t> file)
 {
     using common::jpeg::DecodeStatus;
     JpegPicture picture;
-    common::jpeg::RowSink sink{};
-    sink.context = &picture;
-    sink.colourOut = JCS_EXT_BGR;
-    sink.greyOut = JCS_GRAYSCALE;
-    sink.dct = JDCT_FLOAT;
-    sink.rowAlignBytes = 4;
-    sink.make = [](void* context, JDIMENSION width, JDIMENSION height, int components) noexcept {
-        auto& made = *static_cast<JpegPicture*>(context);
-        const bool grey = components == 1;
-        try {
-            made.bitmap.create(static_cast<int>(width), static_cast<int>(height), grey ? PixelFormat::pf8 : PixelFormat::pf24);
-            if (grey) made.bitmap.setColorTable(greyRamp());
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        made.bitsPerPixel = grey ? 8 : 24;
-        return true;
-    };
-    sink.row = [](void* context, JDIMENSION y) {
-        return static_cast<unsigned char*>(static_cast<JpegPicture*>(context)->bitmap.scanLine(static_cast<int>(y)));
+    common::jpeg::RowSink sink{
+        .context = &picture,
+        .colourOut = JCS_EXT_BGR,
+        .greyOut = JCS_GRAYSCALE,
+        .dct = JDCT_FLOAT,
+        .rowAlignBytes = 4,
+        .make = [](void* context, JDIMENSION width, JDIMENSION height, int components) noexcept {
+            auto& made = *static_cast<JpegPicture*>(context);
+            const bool grey = components == 1;
+            try {
+                made.bitmap.create(static_cast<int>(width), static_cast<int>(height),
+                                   grey ? PixelFormat::pf8 : PixelFormat::pf24);
+                if (grey) made.bitmap.setColorTable(greyRamp());
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+            made.bitsPerPixel = grey ? 8 : 24;
+            return true;
+        },
+        .row = [](void* context, JDIMENSION y) {
+            Bitmap& bitmap = static_cast<JpegPicture*>(context)->bitmap;
+            return static_cast<unsigned char*>(bitmap.scanLine(static_cast<int>(y)));
+        },
     };
     switch (common::jpeg::decodeRows(file, sink)) {
     case DecodeStatus::Ok: return picture;

@@ -152,61 +152,40 @@ TEST(ValidLargePicture, LoadsWhole)
     EXPECT_EQ(entry.picture().scanLine(side - 1)[side - 1], (side - 1) & 0xFF);
 }
 
-// Solid 8192 x 8192 pictures in every coding: the Huffman-coded ones cost the least
-// their codes can (a bit for each DC and end-of-block code), the arithmetic-coded
-// ones a few hundred bytes; all load whole.
+// Valid files in every coding, as small as the coding lets them be, load whole.
 class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
 
 TEST_P(ValidLargeJpeg, LoadsWhole)
 {
-    testsupport::JpegRecipe recipe = GetParam();
-    recipe.width = recipe.height = 8192;
-    recipe.solid = true;
-    const Bytes file = testsupport::encodeJpeg(recipe);
+    const Bytes file = testsupport::encodeJpeg(GetParam());
     const JpegPicture read = readJpeg(file);
     ASSERT_EQ(read.bitmap.width(), 8192);
     ASSERT_EQ(read.bitmap.height(), 8192);
-    const std::uint8_t* last = read.bitmap.scanLine(8191) + (recipe.grey ? 8191 : 3 * 8191);
-    EXPECT_NEAR(last[0], recipe.grey ? 90 : 210, 3) << file.size();
+    EXPECT_NEAR(read.bitmap.scanLine(8191)[read.bitsPerPixel / 8 * 8191], GetParam().grey ? 90 : 210, 3) << file.size();
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg,
-                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.grey = true},
-                                           testsupport::JpegRecipe{.progressive = true},
-                                           testsupport::JpegRecipe{.arithmetic = true},
-                                           testsupport::JpegRecipe{.progressive = true, .arithmetic = true}));
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg, ::testing::ValuesIn(testsupport::largeSolidJpegs()));
 
-// A JPEG whose data ends early, 2048 x 1024 in 64 MCU rows with a restart marker
-// after each: kept with the data of 8 rows (an eighth), refused with 7.
+// A JPEG whose data ends early: kept with the data of 8 of its 64 MCU rows (an eighth),
+// the rows present as the whole file gives them; refused with 7.
 class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
 
 TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
 {
-    testsupport::JpegRecipe recipe = GetParam();
-    recipe.width = 2048;
-    recipe.height = 1024;
-    recipe.restartEachMcuRow = true;
-    const Bytes full = testsupport::encodeJpeg(recipe);
-    const std::vector<std::size_t> restarts = testsupport::restartMarkers(full);
-    ASSERT_GE(restarts.size(), 63u);
-
-    const Bytes eighth(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[7]));
-    const JpegPicture kept = readJpeg(eighth);
+    const Bytes full = testsupport::encodeJpeg(GetParam());
+    const JpegPicture kept = readJpeg(testsupport::firstMcuRows(full, 8));
     ASSERT_EQ(kept.bitmap.height(), 1024);
-    if (!recipe.progressive) {
+    if (!GetParam().coding.progressive) {
         const JpegPicture whole = readJpeg(full);
-        for (int y = 0; y < 128; y += 9)
-            ASSERT_TRUE(std::equal(kept.bitmap.scanLine(y), kept.bitmap.scanLine(y) + 3 * 2048, whole.bitmap.scanLine(y)))
-                << y;
+        for (int y = 0; y < 128; y += 9) {
+            const std::uint8_t* row = kept.bitmap.scanLine(y);
+            ASSERT_TRUE(std::equal(row, row + 3 * 2048, whole.bitmap.scanLine(y))) << y;
+        }
     }
-
-    const Bytes short7(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[6]));
-    EXPECT_THROW(readJpeg(short7), EInvalidGraphic);
+    EXPECT_THROW(readJpeg(testsupport::firstMcuRows(full, 7)), EInvalidGraphic);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg,
-                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.arithmetic = true},
-                                           testsupport::JpegRecipe{.progressive = true}));
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg, ::testing::ValuesIn(testsupport::restartMarkedJpegs()));
 
 // Cut-short files above the small-picture floor: kept from one eighth of their
 // data on, refused below it.

@@ -127,57 +127,39 @@ TEST(ValidLargePicture, ProgressiveJpegLoads)
     EXPECT_EQ(surface.Height(), side);
 }
 
-// Solid 8192 x 8192 pictures in every coding: the Huffman-coded ones cost the least
-// their codes can (a bit for each DC and end-of-block code), the arithmetic-coded
-// ones a few hundred bytes; all decode whole.
+// Valid files in every coding, as small as the coding lets them be, decode whole.
 class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
 
 TEST_P(ValidLargeJpeg, DecodesWhole)
 {
-    testsupport::JpegRecipe recipe = GetParam();
-    recipe.width = recipe.height = 8192;
-    recipe.solid = true;
-    const Bytes file = testsupport::encodeJpeg(recipe);
+    const Bytes file = testsupport::encodeJpeg(GetParam());
     const QImage decoded = decodeJpeg(file);
     ASSERT_EQ(decoded.size(), QSize(8192, 8192));
-    const QRgb last = decoded.pixel(8191, 8191);
-    EXPECT_NEAR(qBlue(last), recipe.grey ? 90 : 210, 3) << file.size();
+    EXPECT_NEAR(qBlue(decoded.pixel(8191, 8191)), GetParam().grey ? 90 : 210, 3) << file.size();
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg,
-                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.grey = true},
-                                           testsupport::JpegRecipe{.progressive = true},
-                                           testsupport::JpegRecipe{.arithmetic = true},
-                                           testsupport::JpegRecipe{.progressive = true, .arithmetic = true}));
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg, ::testing::ValuesIn(testsupport::largeSolidJpegs()));
 
-// A JPEG whose data ends early, 2048 x 1024 in 64 MCU rows with a restart marker
-// after each: kept with the data of 8 rows (an eighth), refused with 7.
+// A JPEG whose data ends early: kept with the data of 8 of its 64 MCU rows (an eighth),
+// the rows present as the whole file gives them; refused with 7.
 class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
 
 TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
 {
-    testsupport::JpegRecipe recipe = GetParam();
-    recipe.width = 2048;
-    recipe.height = 1024;
-    recipe.restartEachMcuRow = true;
-    const Bytes full = testsupport::encodeJpeg(recipe);
-    const std::vector<std::size_t> restarts = testsupport::restartMarkers(full);
-    ASSERT_GE(restarts.size(), 63u);
-
-    const QImage kept = decodeJpeg(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[7])));
+    const Bytes full = testsupport::encodeJpeg(GetParam());
+    const QImage kept = decodeJpeg(testsupport::firstMcuRows(full, 8));
     ASSERT_EQ(kept.size(), QSize(2048, 1024));
-    if (!recipe.progressive) {
+    if (!GetParam().coding.progressive) {
         const QImage whole = decodeJpeg(full);
-        for (int y = 0; y < 128; y += 9)
-            ASSERT_TRUE(std::equal(kept.constScanLine(y), kept.constScanLine(y) + 4 * 2048, whole.constScanLine(y))) << y;
+        for (int y = 0; y < 128; y += 9) {
+            const uchar* row = kept.constScanLine(y);
+            ASSERT_TRUE(std::equal(row, row + 4 * 2048, whole.constScanLine(y))) << y;
+        }
     }
-
-    EXPECT_TRUE(decodeJpeg(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(restarts[6]))).isNull());
+    EXPECT_TRUE(decodeJpeg(testsupport::firstMcuRows(full, 7)).isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg,
-                         ::testing::Values(testsupport::JpegRecipe{}, testsupport::JpegRecipe{.arithmetic = true},
-                                           testsupport::JpegRecipe{.progressive = true}));
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg, ::testing::ValuesIn(testsupport::restartMarkedJpegs()));
 
 // A complete progressive grey file of one DC scan whose differences are all zero, each
 // a one-bit code: a mid-grey picture of any size.
