@@ -20,7 +20,7 @@ enum class DecodeStatus { Ok, Corrupt, Cmyk, TooLarge, CutShort };
 // it is used in frames that longjmp may leave.
 struct RowSink {
     void* context = nullptr;
-    J_COLOR_SPACE colourOut = JCS_RGB;  // what colour files decode to
+    J_COLOR_SPACE colourOut = JCS_RGB;      // what colour files decode to
     J_COLOR_SPACE greyOut = JCS_GRAYSCALE;  // what grey files decode to
     J_DCT_METHOD dct = JDCT_ISLOW;
     int rowAlignBytes = 1;  // of the picture `make` makes
@@ -157,6 +157,7 @@ inline PassEnd decodePass(const unsigned char* data, unsigned long size, RowSink
     // made (0 would mean no limit).
     info.mem->max_memory_to_use = std::max<long>(1, static_cast<long>(kMaxImageBytes - *pictureBytes));
     const bool aboveFloor = *pictureBytes > kCutShortFloorBytes;
+    // The first scan's bytes must pay for an eighth of its blocks at the least cost.
     if (aboveFloor && !keepsCutShortPicture(8 * scanBytesPresent(info), leastBitsPerBlock(info) * blocksInScan(info),
                                             *pictureBytes))
         return endPass(info, PassEnd::CutShort);
