@@ -183,6 +183,8 @@ void registerHostileInputBenchmarks()
     };
     const CorpusCase corpus[] = {
         {"JpegProgressive17152x17142", "ostra_jpeg/progressive_17152x17142_no_scan_data.jpg", jpeg},
+        {"JpegBaselineCutShort16384x16384", "ostra_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", jpeg},
+        {"JpegProgressiveCutShort8192x8192", "ostra_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", jpeg},
         {"TgaHeaderOnly32768x10922", "ostra_tga/header_only_32768x10922_24bit.tga", tga},
         {"TgaOneRun32768x8192", "ostra_tga/run_length_32768x8192_one_packet.tga", tga},
         {"FshPaletteOnly32767x32767", "ostra_fsh/palette_only_entry_32767x32767.fsh", fsh},

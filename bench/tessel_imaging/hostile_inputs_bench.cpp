@@ -87,6 +87,10 @@ const bool registered = [] {
     const auto corpus = [](std::string file) { return [file] { return corpusFile(file); }; };
     registerCase("HostileInput/DecodeJpegProgressive9984x20484",
                  corpus("tessel_jpeg/progressive_9984x20484_no_scan_data.jpg"), decodeJpegCall);
+    registerCase("HostileInput/DecodeJpegBaselineCutShort16384x16384",
+                 corpus("tessel_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg"), decodeJpegCall);
+    registerCase("HostileInput/DecodeJpegProgressiveCutShort8192x8192",
+                 corpus("tessel_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg"), decodeJpegCall);
     registerCase("HostileInput/BmpParserCutShort32512x5121", corpus("tessel_bmp/raw_24bit_32512x5121_cut_short.bmp"),
                  bmpParserCall);
     registerCase("HostileInput/LoadSequenceJpegProgressive9984x20484",

@@ -15,8 +15,9 @@ struct JpegPicture {
     int bitsPerPixel = 24;
 };
 
-// Colour files give pf24, grey files pf8 with the grey ramp. CMYK files and
-// corrupt data throw EInvalidGraphic; sizes beyond the cap OstraLimitError.
+// Colour files give pf24, grey files pf8 with the grey ramp. CMYK files, corrupt
+// data and data that runs out before an eighth of the rows of a picture above 4 MiB
+// throw EInvalidGraphic; sizes beyond the cap OstraLimitError.
 JpegPicture readJpeg(std::span<const std::uint8_t> file);
 
 // A baseline (SOF0) or progressive (SOF2) JPEG file of the picture at quality

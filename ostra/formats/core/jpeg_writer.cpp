@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/jpeg_error_guard.h"
 #include "ostra/formats/core/errors.h"
-#include "ostra/formats/core/jpeg_error_guard.h"
 
 namespace ostra {
 
@@ -20,8 +20,8 @@ bool encodeRows(const unsigned char* rgb, JDIMENSION width, JDIMENSION height, i
                 unsigned char** out, unsigned long* size)
 {
     jpeg_compress_struct info;
-    jpegguard::ErrorManager errors;
-    info.err = jpegguard::install(errors);
+    common::jpegguard::ErrorManager errors;
+    info.err = common::jpegguard::install(errors);
     *out = nullptr;
     *size = 0;
     if (setjmp(errors.jump)) {

@@ -22,6 +22,7 @@
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
 #include "recording_sink.h"
+#include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
 
 using namespace ostra;
@@ -40,6 +41,7 @@ Bytes corpusFile(const std::string& relative)
 // Runs one reader; true when it gave a picture. A refusal may throw.
 using Reader = std::function<bool(const Bytes&)>;
 
+bool readJpegFile(const Bytes& b) { return readJpeg(b).bitmap.width() > 0; }
 bool readTga(const Bytes& b)
 {
     TTGAImage tga;
@@ -100,8 +102,9 @@ TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
 
 INSTANTIATE_TEST_SUITE_P(
     Readers, HostileSize,
-    ::testing::Values(HostileCase{"ostra_jpeg/progressive_17152x17142_no_scan_data.jpg",
-                                  [](const Bytes& b) { return readJpeg(b).bitmap.width() > 0; }},
+    ::testing::Values(HostileCase{"ostra_jpeg/progressive_17152x17142_no_scan_data.jpg", readJpegFile},
+                      HostileCase{"ostra_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", readJpegFile},
+                      HostileCase{"ostra_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", readJpegFile},
                       HostileCase{"ostra_tga/header_only_32768x10922_24bit.tga", readTga},
                       HostileCase{"ostra_tga/run_length_32768x8192_one_packet.tga", readTga},
                       HostileCase{"ostra_fsh/palette_only_entry_32767x32767.fsh", readFsh, false},
@@ -151,6 +154,41 @@ TEST(ValidLargePicture, LoadsWhole)
     ASSERT_EQ(entry.picture().height(), side);
     EXPECT_EQ(entry.picture().scanLine(side - 1)[side - 1], (side - 1) & 0xFF);
 }
+
+// Valid files in every coding, as small as the coding lets them be, load whole.
+class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(ValidLargeJpeg, LoadsWhole)
+{
+    const Bytes file = testsupport::encodeJpeg(GetParam());
+    const JpegPicture read = readJpeg(file);
+    ASSERT_EQ(read.bitmap.width(), 8192);
+    ASSERT_EQ(read.bitmap.height(), 8192);
+    EXPECT_NEAR(read.bitmap.scanLine(8191)[read.bitsPerPixel / 8 * 8191], GetParam().grey ? 90 : 210, 3) << file.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg, ::testing::ValuesIn(testsupport::largeSolidJpegs()));
+
+// A JPEG whose data ends early: kept with the data of 8 of its 64 MCU rows (an eighth),
+// the rows present as the whole file gives them; refused with 7.
+class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
+{
+    const Bytes full = testsupport::encodeJpeg(GetParam());
+    const JpegPicture kept = readJpeg(testsupport::firstMcuRows(full, 8));
+    ASSERT_EQ(kept.bitmap.height(), 1024);
+    if (!GetParam().coding.progressive) {
+        const JpegPicture whole = readJpeg(full);
+        for (int y = 0; y < 128; y += 9) {
+            const std::uint8_t* row = kept.bitmap.scanLine(y);
+            ASSERT_TRUE(std::equal(row, row + 3 * 2048, whole.bitmap.scanLine(y))) << y;
+        }
+    }
+    EXPECT_THROW(readJpeg(testsupport::firstMcuRows(full, 7)), EInvalidGraphic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg, ::testing::ValuesIn(testsupport::restartMarkedJpegs()));
 
 // Cut-short files above the small-picture floor: kept from one eighth of their
 // data on, refused below it.

@@ -16,6 +16,8 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include "common/byte_writer.h"
+#include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
@@ -42,6 +44,8 @@ struct HostileCase {
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.file; }
+
+bool decodes(const Bytes& b) { return !decodeJpeg(b).isNull(); }
 
 bool loadSequence(const Bytes& b)
 {
@@ -70,8 +74,9 @@ TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
 INSTANTIATE_TEST_SUITE_P(
     Readers, HostileSize,
     ::testing::Values(
-        HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg",
-                    [](const Bytes& b) { return !decodeJpeg(b).isNull(); }},
+        HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg", decodes},
+        HostileCase{"tessel_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", decodes},
+        HostileCase{"tessel_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", decodes},
         HostileCase{"tessel_bmp/raw_24bit_32512x5121_cut_short.bmp",
                     [](const Bytes& b) {
                         c32bppDIB surface;
@@ -129,6 +134,88 @@ TEST(ValidLargePicture, ProgressiveJpegLoads)
     c32bppDIB surface;
     ASSERT_TRUE(surface.LoadPicture_Stream(jpeg, 0, 0, 0, 0, false, 32));
     EXPECT_EQ(surface.Height(), side);
+}
+
+// Valid files in every coding, as small as the coding lets them be, decode whole.
+class ValidLargeJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(ValidLargeJpeg, DecodesWhole)
+{
+    const Bytes file = testsupport::encodeJpeg(GetParam());
+    const QImage decoded = decodeJpeg(file);
+    ASSERT_EQ(decoded.size(), QSize(8192, 8192));
+    EXPECT_NEAR(qBlue(decoded.pixel(8191, 8191)), GetParam().grey ? 90 : 210, 3) << file.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, ValidLargeJpeg, ::testing::ValuesIn(testsupport::largeSolidJpegs()));
+
+// A JPEG whose data ends early: kept with the data of 8 of its 64 MCU rows (an eighth),
+// the rows present as the whole file gives them; refused with 7.
+class CutShortJpeg : public ::testing::TestWithParam<testsupport::JpegRecipe> {};
+
+TEST_P(CutShortJpeg, KeptFromAnEighthOfItsRows)
+{
+    const Bytes full = testsupport::encodeJpeg(GetParam());
+    const QImage kept = decodeJpeg(testsupport::firstMcuRows(full, 8));
+    ASSERT_EQ(kept.size(), QSize(2048, 1024));
+    if (!GetParam().coding.progressive) {
+        const QImage whole = decodeJpeg(full);
+        for (int y = 0; y < 128; y += 9) {
+            const uchar* row = kept.constScanLine(y);
+            ASSERT_TRUE(std::equal(row, row + 4 * 2048, whole.constScanLine(y))) << y;
+        }
+    }
+    EXPECT_TRUE(decodeJpeg(testsupport::firstMcuRows(full, 7)).isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codings, CutShortJpeg, ::testing::ValuesIn(testsupport::restartMarkedJpegs()));
+
+// A complete progressive grey file of one DC scan whose differences are all zero, each
+// a one-bit code: a mid-grey picture of any size.
+Bytes dcOnlyProgressiveGrey(int width, int height)
+{
+    common::ByteWriter out;
+    out.u16be(0xFFD8);
+    out.u16be(0xFFDB);  // one quantization table of ones
+    out.u16be(67);
+    out.u8(0);
+    out.append(Bytes(64, 1));
+    out.u16be(0xFFC2);
+    out.u16be(11);
+    out.u8(8);
+    out.u16be(static_cast<std::uint16_t>(height));
+    out.u16be(static_cast<std::uint16_t>(width));
+    out.append(Bytes{1, 1, 0x11, 0});
+    out.u16be(0xFFC4);  // DC table 0: the one symbol 0 as code "0"
+    out.u16be(20);
+    out.u8(0);
+    Bytes lengths(16, 0);
+    lengths[0] = 1;
+    out.append(lengths);
+    out.u8(0);
+    out.u16be(0xFFDA);
+    out.u16be(8);
+    out.append(Bytes{1, 1, 0x00, 0, 0, 0});
+    const std::size_t blocks = std::size_t((width + 7) / 8) * ((height + 7) / 8);
+    out.zeros((blocks + 7) / 8);
+    out.u16be(0xFFD9);
+    return out.bytes();
+}
+
+// A progressive file whose picture alone takes the whole cap gets no coefficient
+// buffers beside it.
+TEST(WholeCapPicture, ProgressiveJpegIsRefusedBeforeItsCoefficients)
+{
+    // Above the floor and exactly at the least its codes cost: it loads.
+    const QImage smaller = decodeJpeg(dcOnlyProgressiveGrey(2048, 1024));
+    ASSERT_EQ(smaller.size(), QSize(2048, 1024));
+    EXPECT_EQ(smaller.pixel(2047, 1023), qRgb(128, 128, 128));
+
+    if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
+    const Bytes file = dcOnlyProgressiveGrey(16384, 16384);
+    testsupport::PeakAllocation peak;
+    EXPECT_TRUE(decodeJpeg(file).isNull());
+    EXPECT_LT(peak.bytes(), kHeldLimit);
 }
 
 }  // namespace

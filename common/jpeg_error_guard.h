@@ -10,7 +10,7 @@
 // After jpeglib.h, which it needs.
 #include <jerror.h>
 
-namespace ostra::jpegguard {
+namespace common::jpegguard {
 
 struct ErrorManager {
     jpeg_error_mgr standard;
@@ -34,4 +34,4 @@ inline jpeg_error_mgr* install(ErrorManager& errors)
     return standard;
 }
 
-}  // namespace ostra::jpegguard
+}  // namespace common::jpegguard
