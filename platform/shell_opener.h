@@ -10,7 +10,8 @@ public:
     virtual ~ShellOpener() = default;
 
     virtual bool openFolder(const QString& path) = 0;
-    virtual bool openFile(const QString& path) = 0;
+    // The document's program starts in workingFolder; empty: in this program's own.
+    virtual bool openFile(const QString& path, const QString& workingFolder) = 0;
     // Opens only http and https addresses with a host; anything else opens nothing.
     virtual bool openUrl(const QString& url) = 0;
 };

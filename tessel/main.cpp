@@ -19,8 +19,8 @@ int main(int argc, char** argv)
     app.setWindowIcon(QIcon(QStringLiteral(":/tessel/tessel.svg")));
     platform::QtSettingsStore settings(QStringLiteral("ORVN"), QStringLiteral("TKZR"));
     platform::QtPrompter prompter;
-    platform::DesktopShellOpener opener;
     platform::DetachedProgramLauncher launcher;
+    platform::DesktopShellOpener opener(launcher);
     const platform::ProcProcessList processes;
     const tessel::CreateDialogFactory dialogs;
     tessel::Form1 form({settings, prompter, opener, launcher, processes, platform::GamePaths::ofRunningProgram(),

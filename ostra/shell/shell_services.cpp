@@ -13,7 +13,7 @@ bool HexWindowFactory::isHexWindow(const QWidget* content) { return qobject_cast
 void FileHelpService::open()
 {
     if (QFile::exists(helpFile_))
-        opener_.openFile(helpFile_);
+        opener_.openFile(helpFile_, QString());
     else
         prompter_.inform(QString::fromLatin1(kHelpFileNotInstalled).arg(QDir::toNativeSeparators(helpFile_)));
 }

@@ -15,9 +15,10 @@ public:
         folders << path;
         return true;
     }
-    bool openFile(const QString& path) override
+    bool openFile(const QString& path, const QString& workingFolder) override
     {
         files << path;
+        fileWorkingFolders << workingFolder;
         return true;
     }
     bool openUrl(const QString& url) override
@@ -29,6 +30,7 @@ public:
 
     QStringList folders;
     QStringList files;
+    QStringList fileWorkingFolders;  // one for each of files
     QStringList urls;
 };
 

@@ -53,7 +53,7 @@ void CreateDialog::view(const QString& path)
 void CreateDialog::openText(const SourceSpec& source)
 {
     const QString path = sourcePath(source);
-    if (!path.isEmpty()) services().shellOpener().openFile(path);
+    if (!path.isEmpty()) services().shellOpener().openFile(path, QString());
 }
 
 }  // namespace tessel

@@ -1,3 +1,4 @@
+#include "platform/desktop_shell_opener.h"
 #include "platform/detached_program_launcher.h"
 #include "platform/proc_process_list.h"
 
@@ -150,6 +151,18 @@ TEST_F(Launcher, RefusesWhatCannotStart)
     }
     QThread::msleep(50);
     EXPECT_TRUE(logLines(log).isEmpty());
+}
+
+TEST_F(Launcher, DesktopOpenerGetsTheDocumentInTheWorkingFolder)
+{
+    qputenv("STANDIN_SLEEP_MS", "0");
+    const QString folder = dir.filePath("text folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString document = dir.filePath("my notes.txt");
+    platform::DesktopShellOpener opener(launcher, installStandIn(dir, "xdg-open"));
+    ASSERT_TRUE(opener.openFile(document, folder));
+    ASSERT_TRUE(waitFor([&] { return !logLines(log).isEmpty(); }));
+    EXPECT_EQ(logLines(log), QStringList{"xdg-open\t" + folder + "\t" + document});
 }
 
 TEST(ProcProcessList, ListsThisProgramAndSkipsZombies)

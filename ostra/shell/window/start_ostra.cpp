@@ -17,6 +17,7 @@
 #include "ostra/shell/window/recent_files.h"
 #include "ostra/shell/shell_constants.h"
 #include "platform/desktop_shell_opener.h"
+#include "platform/detached_program_launcher.h"
 #include "platform/game_paths.h"
 #include "platform/json_registry.h"
 #include "platform/qt_clipboard_port.h"
@@ -85,7 +86,8 @@ void stopOstra(StartForms& forms)
 
 struct ProgramServices::Parts {
     platform::QtPrompter prompter;
-    platform::DesktopShellOpener opener;
+    platform::DetachedProgramLauncher launcher;
+    platform::DesktopShellOpener opener{launcher};
     std::unique_ptr<FileHelpService> help;
     std::unique_ptr<IniRecentFilesStore> recentFiles = IniRecentFilesStore::inWindowsFolder();
     platform::QtLibraryLoader libraryLoader;
