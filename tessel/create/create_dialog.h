@@ -126,6 +126,7 @@ private:
     void choose(const SourceSpec& source);
     void view(const QString& path);
     void openText(const SourceSpec& source);
+    QString firstTextFolder() const;
     std::optional<QString> chooseFile(const QString& filter);
 
     // Saving (create_dialog_save.cpp)

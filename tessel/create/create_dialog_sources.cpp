@@ -53,7 +53,16 @@ void CreateDialog::view(const QString& path)
 void CreateDialog::openText(const SourceSpec& source)
 {
     const QString path = sourcePath(source);
-    if (!path.isEmpty()) services().shellOpener().openFile(path, QString());
+    if (!path.isEmpty()) services().shellOpener().openFile(path, firstTextFolder());
+}
+
+QString CreateDialog::firstTextFolder() const
+{
+    // Every text of the patch opens in the folder of text 1; none while it is not chosen.
+    const QString first = sourceFiles_.at(1);
+    if (first.isEmpty()) return {};
+    const QFileInfo info(first);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
 }
 
 }  // namespace tessel

@@ -372,6 +372,18 @@ void CreateDialogSetsTest::lightningTextOpeners()
     dialog->FBU_Click(20);
     dialog->FBU_Click(22);  // text 6: empty
     QCOMPARE(f.services->opener.files, QStringList{text});
+    QCOMPARE(f.services->opener.fileWorkingFolders, QStringList{QString()});  // text 1 not chosen
+
+    // Every text opens in the folder of text 1, be it a file or a folder.
+    const QString firstFolder = f.root.path() + "/first texts";
+    const QString first = Fixture::writeAt(firstFolder + "/one.txt", "1");
+    for (const QString& chosen : {first, firstFolder}) {
+        f.services->scriptFile(chosen);
+        dialog->FBU_Click(11);  // chooses text 1
+        dialog->FBU_Click(20);
+        QCOMPARE(f.services->opener.fileWorkingFolders.last(), firstFolder);
+    }
+    QCOMPARE(f.services->opener.files, (QStringList{text, text, text}));
 }
 
 QTEST_MAIN(CreateDialogSetsTest)
