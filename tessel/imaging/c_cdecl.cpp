@@ -1,120 +1,146 @@
 #include "tessel/imaging/c_cdecl.h"
 
-#include <algorithm>
+#include "tessel/imaging/callback_slots.h"
+#include "tessel/imaging/foreign_signature.h"
+
 #include <array>
-#include <cassert>
 #include <cerrno>
+#include <cstring>
 
 namespace tessel::imaging {
 
 namespace {
 
-using Parameters = std::array<std::intptr_t, cCDECL::kMaxParameters>;
+constexpr int kReturnTypeCount = 7;
 
-template <class T>
-T* pointer(std::intptr_t value)
+// libffi's type for each return type; a 64-bit result arrives whole, as the register pair would.
+ffi_type* resultType(int returnType)
 {
-    return reinterpret_cast<T*>(value);
+    static ffi_type* const kTypes[kReturnTypeCount] = {&ffi_type_uint8, &ffi_type_sint16, &ffi_type_sint32,
+                                                       &ffi_type_sint64, &ffi_type_float, &ffi_type_double,
+                                                       &ffi_type_void};
+    return kTypes[returnType];
 }
 
-// The zlib signatures (zlib.h): uLong is unsigned long, uLongf* a pointer to one, uInt unsigned int.
-using Crc32Fn = unsigned long (*)(unsigned long, const unsigned char*, unsigned int);
-using CompressFn = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long);
-using Compress2Fn = int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int);
+// Room for any result: libffi widens small integers to a whole ffi_arg.
+struct ResultStore {
+    alignas(std::max_align_t) std::array<unsigned char, 16> bytes{};
 
-std::int64_t callCrc32(void* fn, const Parameters& p)
+    template <class T>
+    T as() const
+    {
+        static_assert(sizeof(T) <= sizeof(bytes));
+        T value;
+        std::memcpy(&value, bytes.data(), sizeof(T));
+        return value;
+    }
+};
+
+CallResult readResult(int returnType, const ResultStore& store)
 {
-    return static_cast<std::int64_t>(reinterpret_cast<Crc32Fn>(fn)(
-        static_cast<unsigned long>(p[0]), pointer<const unsigned char>(p[1]), static_cast<unsigned int>(p[2])));
+    switch (returnType) {
+    case 0: return static_cast<std::uint8_t>(store.as<ffi_arg>());
+    case 1: return static_cast<std::int16_t>(store.as<ffi_arg>());
+    case 2: return static_cast<std::int32_t>(store.as<ffi_arg>());
+    case 3: return Currency{store.as<std::int64_t>()};
+    case 4: return store.as<float>();
+    case 5: return store.as<double>();
+    default: return std::monostate{};
+    }
 }
 
-std::int64_t callCompressShape(void* fn, const Parameters& p)
+[[noreturn]] void raise(std::uint32_t number, const char* operation, const char* description)
 {
-    return reinterpret_cast<CompressFn>(fn)(pointer<unsigned char>(p[0]), pointer<unsigned long>(p[1]),
-                                            pointer<const unsigned char>(p[2]), static_cast<unsigned long>(p[3]));
+    throw CallError(number, std::string("cCallFunc2.") + operation, description);
 }
 
-std::int64_t callCompress2(void* fn, const Parameters& p)
+bool validCallback(int nParams, int nIndex)
 {
-    return reinterpret_cast<Compress2Fn>(fn)(pointer<unsigned char>(p[0]), pointer<unsigned long>(p[1]),
-                                             pointer<const unsigned char>(p[2]), static_cast<unsigned long>(p[3]),
-                                             static_cast<int>(p[4]));
+    return nIndex >= 1 && nIndex <= cCDECL::kCallbackSlots && nParams >= 0 && nParams <= cCDECL::kMaxCallbackParameters;
 }
 
 }  // namespace
 
-// The exports that have a typed adapter, with the arguments each one reads.
-struct cCDECL::TypedExport {
-    const char* name;
-    std::size_t arity;
-    std::int64_t (*call)(void* fn, const Parameters& params);
-};
+cCDECL::cCDECL() = default;
+cCDECL::~cCDECL() = default;
+cCDECL::cCDECL(cCDECL&&) noexcept = default;
+cCDECL& cCDECL::operator=(cCDECL&&) noexcept = default;
 
-const cCDECL::TypedExport* cCDECL::typedExport(std::string_view name)
-{
-    static constexpr TypedExport kTypedExports[] = {
-        {"crc32", 3, &callCrc32},
-        {"uncompress", 4, &callCompressShape},
-        {"compress", 4, &callCompressShape},
-        {"compress2", 5, &callCompress2},
-    };
-    for (const auto& e : kTypedExports) {
-        if (name == e.name) return &e;
-    }
-    return nullptr;
-}
-
-CallResult cCDECL::CallFunc(std::string_view library, int returnType, std::string_view function,
-                            std::span<const std::intptr_t> params)
+CallResult cCDECL::CallFunc(std::string_view strDLL, int ReturnType, std::string_view strFunction,
+                            std::span<const std::intptr_t> ParamLongs)
 {
     bool loadedNow = false;
-    if (!library_ || !sameLibraryName(library, libraryName_)) {
-        auto opened = RuntimeLibrary::open(library);
-        if (!opened) throw CallError(kErrorLibraryLoad, "cCallFunc2.CallFunc", "DLL failed load");
+    if (!library_ || !sameLibraryName(strDLL, libraryName_)) {
+        auto opened = RuntimeLibrary::open(strDLL);
+        if (!opened) raise(kErrorLibraryLoad, "CallFunc", "DLL failed load");
         ++libraryLoads_;
         library_ = std::move(opened);
-        libraryName_ = std::string(library);
+        libraryName_ = std::string(strDLL);
         loadedNow = true;
     }
-    if (loadedNow || boundExport_ == nullptr || function != functionName_) {
-        boundExport_ = nullptr;
-        boundAddress_ = nullptr;
-        functionName_.clear();
+    if (loadedNow || functionName_ != strFunction) {
+        functionName_.reset();
+        target_ = nullptr;
         ++exportLookups_;
-        // ELF has no ordinals, so "#n" is never found.
-        const TypedExport* known = typedExport(function);
-        void* address = known != nullptr ? library_->symbol(known->name) : nullptr;
-        if (address == nullptr) throw CallError(kErrorFunctionNotFound, "cCallFunc2.CallFunc", "Function not found");
-        boundExport_ = known;
-        boundAddress_ = address;
-        functionName_ = std::string(function);
+        // ELF exports have no ordinals: no symbol is named "#n".
+        void* address = library_->symbol(std::string(strFunction).c_str());
+        if (address == nullptr) raise(kErrorFunctionNotFound, "CallFunc", "Function not found");
+        target_ = address;
+        functionName_ = std::string(strFunction);
     }
-    if (params.size() > kMaxParameters)
-        throw CallError(kErrorTooManyParameters, "cCallFunc2.CallFunc", "Too many parameters");
-    return CallCommon(returnType, params);
+    if (ParamLongs.size() > kMaxParameters) raise(kErrorTooManyParameters, "CallFunc", "Too many parameters");
+    return CallCommon(ReturnType, ParamLongs);
 }
 
-CallResult cCDECL::CallCommon(int returnType, std::span<const std::intptr_t> params)
+CallResult cCDECL::CallPointer(int ReturnType, std::intptr_t fnAddress, std::span<const std::intptr_t> ParamLongs)
 {
-    if (returnType < 0 || returnType > 6)
-        throw CallError(kErrorUnknownReturnType, "cCallFunc2.CallCommon", "Unknown return type");
-    assert(params.size() >= boundExport_->arity && "too few arguments for the export");
-    Parameters block{};
-    std::copy(params.begin(), params.end(), block.begin());
+    if (ParamLongs.size() > kMaxParameters) raise(kErrorTooManyPointerParameters, "CallPointer", "Too many parameters");
+    functionName_.reset();
+    target_ = reinterpret_cast<void*>(fnAddress);
+    return CallCommon(ReturnType, ParamLongs);
+}
 
-    errno = 0;
-    const std::int64_t result = boundExport_->call(boundAddress_, block);
-    lastError_ = errno;
-
-    switch (returnType) {
-    case 0: return static_cast<std::uint8_t>(result);
-    case 1: return static_cast<std::int16_t>(result);
-    case 2: return static_cast<std::int32_t>(static_cast<std::uint32_t>(result));
-    case 3: return Currency{result};
-    case 4: return static_cast<float>(result);
-    case 5: return static_cast<double>(result);
-    default: return std::monostate{};
+CallResult cCDECL::CallCommon(int ReturnType, std::span<const std::intptr_t> ParamLongs)
+{
+    if (ReturnType < 0 || ReturnType >= kReturnTypeCount) raise(kErrorUnknownReturnType, "CallCommon", "Unknown return type");
+    ForeignSignature signature(fastCall_ ? fastcallConvention() : cdeclConvention(), resultType(ReturnType),
+                               ParamLongs.size());
+    std::array<std::intptr_t, kMaxParameters> values{};
+    std::array<void*, kMaxParameters> arguments{};
+    for (std::size_t i = 0; i < ParamLongs.size(); ++i) {
+        values[i] = ParamLongs[i];
+        arguments[i] = &values[i];
     }
+    ResultStore result;
+    errno = 0;
+    signature.call(target_, result.bytes.data(), arguments.data());
+    lastError_ = errno;
+    return readResult(ReturnType, result);
+}
+
+std::intptr_t cCDECL::CallbackCdecl(std::intptr_t nModFuncAddr, int nParams, int nIndex)
+{
+    if (!validCallback(nParams, nIndex)) raise(kErrorInvalidCdeclCallback, "CallbackCdecl", "Invalid parameter");
+    return reinterpret_cast<std::intptr_t>(callbackSlots().bindRoutine(nIndex, nModFuncAddr, nParams));
+}
+
+std::intptr_t cCDECL::CallbackObj(int objType, CallbackObject& objCallback, int nParams, int nOrdinal, bool bCDECL,
+                                  int nIndex)
+{
+    if (!validCallback(nParams, nIndex)) raise(kErrorInvalidObjectCallback, "CallbackObj", "Invalid parameter");
+    const auto methods = objCallback.callbackMethods(objType);
+    // A list without an end within the search, or an ordinal before its start, names no method.
+    if (methods.size() > kMaxMethodList || nOrdinal < 1 || static_cast<std::size_t>(nOrdinal) > methods.size())
+        raise(kErrorOrdinalNotFound, "CallbackObj", "Ordinal not found");
+    const auto method = methods[methods.size() - static_cast<std::size_t>(nOrdinal)];
+    if (method == nullptr) raise(kErrorOrdinalNotFound, "CallbackObj", "Ordinal not found");
+    return reinterpret_cast<std::intptr_t>(callbackSlots().bindMethod(nIndex, objCallback, method, nParams, bCDECL));
+}
+
+CallbackSlots& cCDECL::callbackSlots()
+{
+    if (!callbacks_) callbacks_ = std::make_unique<CallbackSlots>();
+    return *callbacks_;
 }
 
 }  // namespace tessel::imaging

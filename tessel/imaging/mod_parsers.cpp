@@ -16,7 +16,7 @@ bool DllFunctionExists(std::string_view library, std::string_view exportName)
     // program knows are answered.
     if (sameLibraryName(library, "gdiplus.dll"))
         return exportName == "GdiplusStartup" && ImagingEnvironment::bridgeAvailable();
-    return runtimeExportExists(library, std::string(exportName).c_str());
+    return isSystemZlibName(library) && runtimeExportExists(library, std::string(exportName).c_str());
 }
 
 std::uint32_t SwapByteOrder(std::uint32_t value)

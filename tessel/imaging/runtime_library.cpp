@@ -7,34 +7,38 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace tessel::imaging {
 
-namespace {
-
-bool isZlibName(std::string_view name)
+bool isSystemZlibName(std::string_view name)
 {
     return sameLibraryName(name, "zlib1.dll") || sameLibraryName(name, "zlib.dll");
 }
 
-}  // namespace
-
 std::optional<RuntimeLibrary> RuntimeLibrary::open(std::string_view name)
 {
-    if (!isZlibName(name) || ImagingEnvironment::zlibAvailability() == ZlibAvailability::None) return std::nullopt;
-    void* handle = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    // An empty name would hand back the program itself; a NUL would cut the name short.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return std::nullopt;
+    const bool systemZlib = isSystemZlibName(name);
+    if (systemZlib && ImagingEnvironment::zlibAvailability() == ZlibAvailability::None) return std::nullopt;
+    void* handle = dlopen(systemZlib ? "libz.so.1" : std::string(name).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) return std::nullopt;
-    return RuntimeLibrary(handle);
+    return RuntimeLibrary(handle, systemZlib);
 }
 
-RuntimeLibrary::RuntimeLibrary(RuntimeLibrary&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+RuntimeLibrary::RuntimeLibrary(RuntimeLibrary&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), systemZlib_(other.systemZlib_)
+{
+}
 
 RuntimeLibrary& RuntimeLibrary::operator=(RuntimeLibrary&& other) noexcept
 {
     if (this != &other) {
         if (handle_ != nullptr) dlclose(handle_);
         handle_ = std::exchange(other.handle_, nullptr);
+        systemZlib_ = other.systemZlib_;
     }
     return *this;
 }
@@ -46,7 +50,8 @@ RuntimeLibrary::~RuntimeLibrary()
 
 void* RuntimeLibrary::symbol(const char* exportName) const
 {
-    if (ImagingEnvironment::zlibAvailability() == ZlibAvailability::CompressOnly && std::strcmp(exportName, "compress2") == 0)
+    if (systemZlib_ && ImagingEnvironment::zlibAvailability() == ZlibAvailability::CompressOnly &&
+        std::strcmp(exportName, "compress2") == 0)
         return nullptr;
     return dlsym(handle_, exportName);
 }

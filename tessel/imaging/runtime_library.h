@@ -1,8 +1,9 @@
 #pragma once
-// Libraries that tessel binds at run time, addressed by the Windows names its
-// callers use ("zlib1.dll", "zlib.dll"). Only zlib is known: it is opened from the
-// system by soname, never from the working or program folder, and only as far as
-// ImagingEnvironment::zlibAvailability allows.
+// Libraries that tessel binds at run time. The Windows names its zlib callers use
+// ("zlib1.dll", "zlib.dll") open the system zlib by soname, as far as
+// ImagingEnvironment::zlibAvailability allows; any other name goes to the platform
+// loader as it stands (a name with a path loads that file). The loader's search never
+// includes the working or program folder.
 
 #include <optional>
 #include <string_view>
@@ -11,7 +12,7 @@ namespace tessel::imaging {
 
 class RuntimeLibrary {
 public:
-    // Nothing when the name is unknown or the library cannot be opened. Names compare without case.
+    // Nothing when the library cannot be opened. The zlib names compare without case.
     static std::optional<RuntimeLibrary> open(std::string_view name);
 
     RuntimeLibrary(RuntimeLibrary&& other) noexcept;
@@ -24,12 +25,16 @@ public:
     void* symbol(const char* exportName) const;
 
 private:
-    explicit RuntimeLibrary(void* handle) : handle_(handle) {}
+    RuntimeLibrary(void* handle, bool systemZlib) : handle_(handle), systemZlib_(systemZlib) {}
     void* handle_;
+    bool systemZlib_;
 };
 
 // Opens the library, looks the export up and closes the library again.
 bool runtimeExportExists(std::string_view library, const char* exportName);
+
+// "zlib1.dll" or "zlib.dll", in any case.
+bool isSystemZlibName(std::string_view name);
 
 // Library names compare without case, as the Windows loader compares them.
 bool sameLibraryName(std::string_view a, std::string_view b);
