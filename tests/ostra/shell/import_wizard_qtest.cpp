@@ -538,6 +538,7 @@ private slots:
         });
         w.action("actColorsEditTransp")->trigger();
         QVERIFY(window->image().IsDirty);
+        QVERIFY(w.action("actFileSave")->isEnabled());
         QVERIFY(!edited.isEmpty());
         QVERIFY(window->image().picture() == edited);
     }
