@@ -107,6 +107,8 @@ inline constexpr const char* kLineBreaksCannotBeListed = "File names with line b
 inline constexpr const char* kDoesNotFitTemplate = "The %1 does not fit into the target entry. Nothing was written.";
 inline constexpr const char* kImportedPicture = "imported picture";
 inline constexpr const char* kEditedPalette = "edited palette";
+// The archive kinds whose entries the import road cannot write (7 HUFF, 11 PAK).
+inline constexpr const char* kFileTypeNotSupported = "File type %1 is not currently supported.";
 inline constexpr const char* kEntryTypeNotSavable = "This entry type cannot be saved from the Palette Workbench.";
 inline constexpr const char* kReadOnlyQuestion =
     "The Target you have chosen has its file attribute set to READ-ONLY. Do you want OstraGraph to remove the "

@@ -235,7 +235,10 @@ public:
     }
     void setProgress(int value) override
     {
-        if (gauge()) gauge()->SetProgress(value);
+        if (!gauge()) return;
+        gauge()->SetProgress(value);
+        // Painted now: a step may run long without letting the window's events through.
+        gauge()->repaint();
     }
     void addProgress(int delta) override
     {

@@ -104,7 +104,7 @@ void EditorCommands::ColorsDepth()
 
 void EditorCommands::ColorsColorizer()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         if (!needs24Bits(window)) return;
         ShellServices& services = main_.services();
         edit::TfrmColorizer dialog(window.image(), *services.prompter, *services.clipboard, main_.tahomaInstalled(),
@@ -124,7 +124,7 @@ void EditorCommands::ColorsColorizer()
 
 void EditorCommands::ColorsGrayScale()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().GrayScale();
         redraw(window);
     });
@@ -132,7 +132,7 @@ void EditorCommands::ColorsGrayScale()
 
 void EditorCommands::ColorsNegative()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().Negative();
         redraw(window);
     });
@@ -140,7 +140,7 @@ void EditorCommands::ColorsNegative()
 
 void EditorCommands::ColorsLoadPalette()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         platform::Prompter& prompter = *main_.services().prompter;
         const platform::FileDialogResult chosen =
             choosePaletteFile(prompter, window, false, kLoadPaletteFilter, kLoadPaletteNeeds8Bits);
@@ -186,11 +186,7 @@ void EditorCommands::ColorsSavePalette()
 
 void EditorCommands::ColorsEditTransparency()
 {
-    withWindow([&](ImageWindow& window) {
-        if (window.isZoomMode()) {
-            main_.services().prompter->inform(QString::fromLatin1(kNotSupportedInZoomMode));
-            return;
-        }
+    withPicture([&](ImageWindow& window) {
         if (tools_) tools_->transparencyWorkbench(window);
     });
 }
@@ -249,8 +245,7 @@ void EditorCommands::ColorsDepth8()
 
 void EditorCommands::ColorsReplace()
 {
-    withWindow([&](ImageWindow& window) {
-        if (refusedInZoomMode(window)) return;
+    withPicture([&](ImageWindow& window) {
         const edit::TColorBtn& fg = *main_.fgColorButton();
         const edit::TColorBtn& bk = *main_.bkColorButton();
         switch (window.image().picture().format()) {

@@ -64,10 +64,9 @@ void EditorCommands::EditPasteImage()
 
 void EditorCommands::EditPasteSelection()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().PasteAsSelection();
         redraw(window);
-        main_.UpdateActionStates();
     });
 }
 
@@ -82,7 +81,7 @@ void EditorCommands::EditSelectAll()
 
 void EditorCommands::EditCrop()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().Crop();
         fitAndActivate(window);
     });
@@ -90,7 +89,7 @@ void EditorCommands::EditCrop()
 
 void EditorCommands::resizeCommand(bool canvas)
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         edit::TfrmResize dialog(main_.tahomaInstalled(), &main_);
         dialog.edtWidth->setValue(window.image().picture().width());
         dialog.edtHeight->setValue(window.image().picture().height());

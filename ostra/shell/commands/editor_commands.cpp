@@ -96,6 +96,14 @@ void EditorCommands::withWindow(const std::function<void(ImageWindow&)>& fn)
     guarded([&] { fn(*window); });
 }
 
+void EditorCommands::withPicture(const std::function<void(ImageWindow&)>& fn)
+{
+    withWindow([&](ImageWindow& window) {
+        if (!refusedInZoomMode(window)) fn(window);
+    });
+    main_.UpdateActionStates();
+}
+
 bool EditorCommands::needs24Bits(const ImageWindow& window)
 {
     if (window.image().picture().format() == PixelFormat::pf24) return true;

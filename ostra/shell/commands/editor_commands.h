@@ -89,6 +89,10 @@ private:
     void connectActions();
     // Runs fn with the active image window, guarded; nothing without one.
     void withWindow(const std::function<void(ImageWindow&)>& fn);
+    // withWindow for a command that may change the picture: refused while the zoom
+    // editor holds a copy of it (its hand-back would drop the change); the action
+    // states, Save first of all, follow whatever the command did.
+    void withPicture(const std::function<void(ImageWindow&)>& fn);
     void guarded(const std::function<void()>& fn);
     // False (after the error box) when the picture is not 24-bit.
     bool needs24Bits(const ImageWindow& window);

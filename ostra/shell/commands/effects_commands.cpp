@@ -20,7 +20,7 @@ namespace ostra::shell {
 
 void EditorCommands::EffectsGradient()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         EditorSettings& settings = main_.settings();
         edit::TEffects dialog(*main_.services().prompter, &main_);
         dialog.notebook->setCurrentIndex(edit::TEffects::GradientPage);
@@ -47,7 +47,7 @@ void EditorCommands::EffectsGradient()
 
 void EditorCommands::EffectsPlasma()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         edit::TEffects dialog(*main_.services().prompter, &main_);
         dialog.notebook->setCurrentIndex(edit::TEffects::PlasmaPage);
         dialog.EdSmoothness->setText(QStringLiteral("700"));
@@ -66,7 +66,7 @@ void EditorCommands::EffectsPlasma()
 
 void EditorCommands::EffectsBrightnessContrast()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         if (!needs24Bits(window)) return;
         // The dialog applies its values itself on OK.
         edit::TfrmSlider dialog(window.image(), *main_.services().prompter, main_.tahomaInstalled(), &main_);
@@ -77,7 +77,7 @@ void EditorCommands::EffectsBrightnessContrast()
 
 void EditorCommands::EffectsConvolve(int kernelIndex)
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().ApplyFilter(edit::kernels::all.at(static_cast<std::size_t>(kernelIndex)));
         redraw(window);
     });
@@ -85,7 +85,7 @@ void EditorCommands::EffectsConvolve(int kernelIndex)
 
 void EditorCommands::EffectsEmboss()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         if (!needs24Bits(window)) return;
         edit::TfrmEmboss dialog(window.image(), main_.tahomaInstalled(), &main_);
         if (runModal_(dialog) != QDialog::Accepted) return;
@@ -97,7 +97,7 @@ void EditorCommands::EffectsEmboss()
 
 void EditorCommands::EffectsFlip(bool horizontal)
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         window.image().Flip(horizontal, !horizontal);
         fitAndActivate(window);
     });
@@ -105,7 +105,7 @@ void EditorCommands::EffectsFlip(bool horizontal)
 
 void EditorCommands::EffectsRotate()
 {
-    withWindow([&](ImageWindow& window) {
+    withPicture([&](ImageWindow& window) {
         if (!needs24Bits(window)) return;
         edit::TfrmRotate dialog(main_.tahomaInstalled(), &main_);
         if (runModal_(dialog) == QDialog::Accepted) window.image().Rotate(dialog.edtAngle->value());

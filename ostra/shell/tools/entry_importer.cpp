@@ -199,7 +199,7 @@ EntryImporter::Step EntryImporter::prepare(const QString& targetFile, int kind, 
     archiveSpan_.reset();
     auto& prompter = env_.prompter;
     if (kind == 7 || kind == 11) {
-        prompter.error(QStringLiteral("File type %1 is not currently supported.").arg(kind));
+        prompter.error(QString::fromLatin1(kFileTypeNotSupported).arg(kind));
         return Step::NoTarget;
     }
     if (kind != 2 && kind != 3 && kind != 4 && kind != 6) return Step::NoTarget;

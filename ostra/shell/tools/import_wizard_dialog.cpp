@@ -33,6 +33,8 @@ namespace {
 using Page = ImportWizardController::Page;
 using Choice = ImportWizardController::Choice;
 
+constexpr const char* kAddFilesHint = "Add Files";
+
 constexpr const char* kPictureFilter =
     "All Supported Import Types|*.bmp;*.gif;*.jpg;*.pcx;*.tga;*.png;*.fsh;*.psd;*.dds|Bitmaps (*.bmp)|*.bmp|Zarvo "
     "(*.fsh)|*.fsh|Unysis (*.gif)|*.gif|JPEGs (*.jpg)|*.jpg|ZSoft (*.pcx)|*.pcx|W3 PNG (*.png)|*.png|Truevision "
@@ -340,14 +342,16 @@ void TImpWizard::previewImport()
 void TImpWizard::resetHints()
 {
     for (QLineEdit* field : {tarEdit_, fshEdit_, importEdit_}) applyHint(field, QStringLiteral("Specify File"));
-    for (QListWidget* list : {tarList_, shpiList_}) applyHint(list, QStringLiteral("Add Files"));
+    for (QListWidget* list : {tarList_, shpiList_}) applyHint(list, QString::fromLatin1(kAddFilesHint));
 }
 
 void TImpWizard::setListHint(const QPoint& position)
 {
-    if (tarList_->count() == 0) return;
     const QListWidgetItem* entry = tarList_->itemAt(position);
-    applyHint(tarList_, entry ? QStringLiteral("|") + QFileInfo(entry->text()).fileName() : QString());
+    if (tarList_->count() == 0)
+        applyHint(tarList_, QString::fromLatin1(kAddFilesHint));  // the hint it was shown with
+    else
+        applyHint(tarList_, entry ? QStringLiteral("|") + QFileInfo(entry->text()).fileName() : QString());
     // Qt sends a widget's status tip only when the pointer enters it.
     QStatusTipEvent tip(tarList_->statusTip());
     QCoreApplication::sendEvent(tarList_, &tip);

@@ -43,10 +43,11 @@ void PaletteSwatchGrid::mouseMoveEvent(QMouseEvent* event)
     emit hovered(indexAt(event->position().toPoint()));
 }
 
-void PaletteSwatchGrid::mousePressEvent(QMouseEvent* event)
+void PaletteSwatchGrid::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The grabbed release may lie outside the grid.
     const QPoint at = event->position().toPoint();
-    if (at.x() < 256 && at.y() < 256) emit pressed(indexAt(at));
+    if (rect().contains(at)) emit released(indexAt(at));
 }
 
 PaletteOpacityView::PaletteOpacityView(QWidget* parent) : QLabel(parent)
@@ -80,7 +81,7 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     status_ = new QLabel;
     connect(grid_, &PaletteSwatchGrid::hovered, this,
             [this](int index) { status_->setText(QStringLiteral("Color: %1").arg(index)); });
-    connect(grid_, &PaletteSwatchGrid::pressed, this, &TfrmPalEd::gridPressed);
+    connect(grid_, &PaletteSwatchGrid::released, this, &TfrmPalEd::gridReleased);
 
     auto* pick = pick_ = new QToolButton;
     pick->setText(QStringLiteral("Pick Color"));
@@ -171,7 +172,10 @@ TfrmPalEd::TfrmPalEd(platform::Prompter& prompter, QWidget* parent) : QDialog(pa
     layout->addLayout(buttons);
     layout->addWidget(status_);
     resize(566, 458);
+    setMouseTracking(true);
 }
+
+void TfrmPalEd::mouseMoveEvent(QMouseEvent*) { status_->clear(); }
 
 void TfrmPalEd::showEntry(const Bitmap& picture, const Palette256& palette)
 {
@@ -188,7 +192,6 @@ void TfrmPalEd::showEntry(const Bitmap& picture, const Palette256& palette)
 void TfrmPalEd::showCurrentColor()
 {
     const ColorEntry& c = model_.workPalette[std::size_t(model_.currentIndex)];
-    const bool updateWas = update_->isEnabled();
     for (int i = 0; i < 4; ++i) {
         const int value = std::array<int, 4>{c.r, c.g, c.b, c.x}[std::size_t(i)];
         const QSignalBlocker blockSpin(spins_[std::size_t(i)]);
@@ -198,7 +201,8 @@ void TfrmPalEd::showCurrentColor()
     }
     colorPreview_->setText(QString::number(model_.currentIndex));
     showPreviewColor();
-    update_->setEnabled(updateWas);
+    // As the controls' own change would.
+    update_->setEnabled(true);
 }
 
 void TfrmPalEd::showPreviewColor()
@@ -244,11 +248,13 @@ int TfrmPalEd::pictureIndexAt(const QPoint& pixel) const
     return picture.scanLine(pixel.y())[pixel.x()];
 }
 
-void TfrmPalEd::gridPressed(int index)
+void TfrmPalEd::gridReleased(int index)
 {
     if (index > 255) return;
     model_.currentIndex = index;
+    const bool updateWas = update_->isEnabled();
     showCurrentColor();
+    update_->setEnabled(updateWas);
     refresh();
 }
 
@@ -256,13 +262,13 @@ void TfrmPalEd::previewPressed(const QPoint& pixel)
 {
     const int index = pictureIndexAt(pixel);
     if (index < 0) return;
-    if (alphaFill_) {
+    if (alphaFill_)
         model_.alphaFill(index);
-        update_->setEnabled(false);
-    } else {
+    else
         model_.currentIndex = index;
-    }
     showCurrentColor();
+    // The fill is an Update of its own.
+    if (alphaFill_) update_->setEnabled(false);
     refresh();
 }
 
@@ -284,8 +290,8 @@ void TfrmPalEd::undoClick()
 void TfrmPalEd::opacityResetClick()
 {
     model_.resetOpacities();
-    update_->setEnabled(false);
     showCurrentColor();
+    update_->setEnabled(false);
     refresh();
 }
 
@@ -330,8 +336,8 @@ void TfrmPalEd::importPaletteClick()
     runGuarded(prompter_, [&] {
         if (!importPaletteFile(*sink_, chosen.files.first(), model_, fourBitEntry_, qtEventPump(), qtProgressFactory()))
             return;
-        update_->setEnabled(false);
         showCurrentColor();
+        update_->setEnabled(false);
         refresh();
     });
 }

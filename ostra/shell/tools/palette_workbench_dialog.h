@@ -32,12 +32,13 @@ public:
 
 signals:
     void hovered(int index);
-    void pressed(int index);
+    // A button released over a swatch.
+    void released(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     const Palette256& palette_;
@@ -91,7 +92,7 @@ public:
     // The preview's tool and cursor: the dropper (slot 4) picks, the paint can (slot 5) fills.
     void setAlphaFillTool(bool on);
 
-    void gridPressed(int index);
+    void gridReleased(int index);
     // A press on the preview: picks the colour under it, or with Alpha Fill gives it the fill opacity.
     void previewPressed(const QPoint& pixel);
     void updateClick();
@@ -103,7 +104,14 @@ public:
     // Also the frame's close: asks to save a changed palette; stays open when that save failed.
     void reject() override;
 
+protected:
+    // The pointer off the swatches and the preview (the controls' panel, the form
+    // beside the grid) clears the status text.
+    void mouseMoveEvent(QMouseEvent* event) override;
+
 private:
+    // The controls show the current entry and Update is enabled; callers that must not
+    // enable it set it afterwards.
     void showCurrentColor();
     // ColorChange: a spin or a bar moved; the other control follows and Update is enabled.
     void colorChange(int index, int value);

@@ -18,7 +18,7 @@ bool writeBackPalette(const PaletteWriteBackContext& context, const SelectedEntr
 {
     auto& prompter = context.prompter;
     if (context.currentFileKind == 11) {
-        prompter.error(QStringLiteral("File type 11 is not currently supported."));
+        prompter.error(QString::fromLatin1(kFileTypeNotSupported).arg(11));
         return false;
     }
     if (!askRemoveReadOnly(prompter, context.attributes, entry.file, QString::fromLatin1(kAttributeChangeFailedTwoBlanks),

@@ -11,6 +11,11 @@ namespace ostra::shell {
 bool saveThroughImportWizard(const ImportWizardController::Environment& environment, const RecolorModel& model,
                              int workType)
 {
+    // The wizard's import road is closed for a PAK file (its tree shows the unpacked copy).
+    if (environment.state.currentFileKind == 11) {
+        environment.prompter.error(QString::fromLatin1(kFileTypeNotSupported).arg(11));
+        return false;
+    }
     if (workType == kUnsavableEntryType) {
         environment.prompter.error(QString::fromLatin1(kEntryTypeNotSavable));
         return false;

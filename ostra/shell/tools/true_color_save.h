@@ -9,8 +9,9 @@ namespace ostra::shell {
 
 inline constexpr int kUnsavableEntryType = 0x6D;
 
-// True once the wizard imported the picture. 0x6D entries are refused with an error
-// box (their reader drops the alpha a save would need). The temporary BMP and its
+// True once the wizard imported the picture. Entries of a PAK file and 0x6D entries are
+// refused with an error box (the wizard cannot write into a PAK; the 0x6D reader drops
+// the alpha a save would need). The temporary BMP and its
 // folder are removed on every path.
 bool saveThroughImportWizard(const ImportWizardController::Environment& environment, const RecolorModel& model,
                              int workType);

@@ -167,15 +167,20 @@ void TfrmPalWiz::resetClick()
 void TfrmPalWiz::saveClick()
 {
     const bool saved = onSave && onSave(model_);
+    // A refused or failed save keeps the edits unsaved: Save stays, and Cancel still asks.
+    if (!saved) return;
     save_->setEnabled(false);
-    if (saved && workbench_ == Workbench::Transparency) accept();
+    if (workbench_ == Workbench::Transparency) accept();
 }
 
 void TfrmPalWiz::cancelClick()
 {
     if (save_->isEnabled() &&
-        prompter_.askYesNo(QStringLiteral("Current changes not saved. \n\nSave now?"), platform::MessageIcon::Warning))
+        prompter_.askYesNo(QStringLiteral("Current changes not saved. \n\nSave now?"), platform::MessageIcon::Warning)) {
         saveClick();
+        // A save that wrote nothing keeps the workbench open with its edits; No closes it.
+        if (save_->isEnabled()) return;
+    }
     reject();
 }
 

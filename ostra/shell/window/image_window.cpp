@@ -1,6 +1,7 @@
 #include "ostra/shell/window/image_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -175,11 +176,17 @@ void ImageWindow::FormKeyUp(int key)
 bool ImageWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Keys reach the MDI frame, not this content, when the frame has the focus; a
-    // key of the picture or the zoom editor passes the frame on its way up too.
-    if (watched == subWindow() && event->type() == QEvent::KeyRelease) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        FormKeyUp(key);
-        return key == Qt::Key_Escape;
+    // key of the picture or the zoom editor passes the frame on its way up too. A
+    // release whose press went elsewhere (the Escape that closed a dialog) is not ours.
+    if (watched == subWindow() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape) return false;
+        if (event->type() == QEvent::KeyPress) {
+            escapePressedHere_ = true;
+            return false;
+        }
+        if (std::exchange(escapePressedHere_, false)) FormKeyUp(Qt::Key_Escape);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

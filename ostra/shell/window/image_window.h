@@ -84,6 +84,8 @@ private:
     void takeColour(bool foreground, edit::TColor colour, std::optional<int> index);
 
     QPointer<edit::TZoomEdWidget> ZoomEditor;
+    // An Escape press reached this window; only its release undoes.
+    bool escapePressedHere_ = false;
 
     TOstraParent& owner_;
     RecentFileList recentFiles_;

@@ -154,6 +154,9 @@ void TOstraParent::openImageFile(int kind, const QString& path)
     case 16: {
         Bitmap tiff;
         ReadTiffFile(nativePath(path), tiff, sink);
+        // The reader says why it refused, or nothing; either way no picture came.
+        decoded = !tiff.isEmpty();
+        if (!decoded) break;
         ed.Assign(std::move(tiff));
         imageTag = ed.BitsPerPixel;
         break;

@@ -94,6 +94,14 @@ struct ScriptedRunner {
     }
 };
 
+// A picture to paste.
+QImage redPicture()
+{
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
 QString writeText(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -201,6 +209,131 @@ private slots:
             QVERIFY2(window->image().picture() == before, row.action);
             if (row.zoom) window->closeZoomEditor();
         }
+    }
+
+    // While the zoom editor holds a copy of the picture, a command that would change the
+    // picture behind it is refused: the hand-back would drop its result without a word.
+    void zoomModeRefusesEveryCommandThatChangesThePicture()
+    {
+        // These act on the zoom editor, make a new window or change no pixels; Advanced
+        // is reached only through the Colors menu, which zoom mode disables.
+        const std::set<QString> allowed = {"actEditUndo",          "actEditCut",           "actEditCopy",
+                                           "actEditPasteImage",    "actEditSelAll",        "actColorsSavePalette",
+                                           "actColorsPasteTransp", "actColorsCount",       "actColorsDepth"};
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        h.clipboard.picture = redPicture();
+        ImageWindow* window = openPicture(w, picture(PixelFormat::pf24));
+        window->image().SetTool(11);
+        window->image().MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 2, 2);
+        window->image().MouseUp(Qt::LeftButton, Qt::NoButton, {}, 2, 2);
+        QVERIFY(window->isZoomMode());
+        const Bitmap before = window->image().picture();
+        int refused = 0;
+        for (const char* category : {"Edit", "Colors", "Effects"})
+            for (QAction* act : w.findChildren<QAction*>()) {
+                const QString name = act->objectName();
+                if (act->property("category").toString() != category || allowed.count(name)) continue;
+                const qsizetype shown = h.prompter.messageTexts().size();
+                trigger(w, name.toLatin1().constData());
+                QVERIFY2(h.prompter.messageTexts().mid(shown) == QStringList{kNotSupportedInZoomMode}, qPrintable(name));
+                QVERIFY2(window->image().picture() == before, qPrintable(name));
+                ++refused;
+            }
+        QCOMPARE(runner.calls, 0);
+        QVERIFY(refused > 30);  // the Tools bar's Crop, Canvas Size, Resample, Colorizer, Gray Scale, Negative among them
+        QVERIFY(window->isZoomMode());
+        window->closeZoomEditor();
+    }
+
+    // Every command that changes the picture leaves Save enabled at once, not at the
+    // next click on the picture.
+    void everyPictureCommandEnablesSave()
+    {
+        using Script = std::function<int(QDialog&)>;
+        const Script accept = [](QDialog&) { return int(QDialog::Accepted); };
+        const Script wider = [](QDialog& dialog) {
+            dynamic_cast<ostra::edit::TfrmResize&>(dialog).edtWidth->setValue(20);
+            return int(QDialog::Accepted);
+        };
+        struct Row {
+            QString action;
+            PixelFormat format;
+            Script script;
+        };
+        std::vector<Row> rows = {
+            {"actEditPasteSelection", PixelFormat::pf24, accept},
+            {"actEditCrop", PixelFormat::pf24, accept},
+            {"actEditCanvSize", PixelFormat::pf24, wider},
+            {"actEditResample", PixelFormat::pf24, wider},
+            {"actColorsColorizer", PixelFormat::pf24,
+             [](QDialog& dialog) {
+                 dynamic_cast<ostra::edit::TfrmColorizer&>(dialog).sc_Hue->setValue(60);
+                 return int(QDialog::Accepted);
+             }},
+            {"actColorsGrayScale", PixelFormat::pf24, accept},
+            {"actColorsNegative", PixelFormat::pf24, accept},
+            {"actColorsLoadPalette", PixelFormat::pf8, accept},
+            {"actColorsReplace", PixelFormat::pf24, accept},
+            {"actColorsDepth24", PixelFormat::pf8, accept},
+            {"actColorsDepth8", PixelFormat::pf24, accept},
+            {"actColorsDepth", PixelFormat::pf24,
+             [](QDialog& dialog) {
+                 dynamic_cast<ostra::edit::TfrmColorDepth&>(dialog).ImageDepth->setCurrentText("8");
+                 return int(QDialog::Accepted);
+             }},
+            {"actEffectsBackGrad", PixelFormat::pf24, accept},
+            {"actEffectsBackPlasma", PixelFormat::pf24, accept},
+            {"actEffectsBrightContr", PixelFormat::pf24,
+             [](QDialog& dialog) {
+                 auto& slider = dynamic_cast<ostra::edit::TfrmSlider&>(dialog);
+                 slider.prepareShow();
+                 slider.brightnessBar->setPosition(30);
+                 slider.accept();
+                 return int(QDialog::Accepted);
+             }},
+            {"actEffectsEmboss", PixelFormat::pf24,
+             [](QDialog& dialog) {
+                 dynamic_cast<ostra::edit::TfrmEmboss&>(dialog).prepareShow();
+                 return int(QDialog::Accepted);
+             }},
+            {"actEffectsFlipHoriz", PixelFormat::pf24, accept},
+            {"actEffectsFlipVert", PixelFormat::pf24, accept},
+            {"actEffectsRotate", PixelFormat::pf24,
+             [](QDialog& dialog) {
+                 dynamic_cast<ostra::edit::TfrmRotate&>(dialog).edtAngle->setValue(30);
+                 return int(QDialog::Accepted);
+             }},
+        };
+        for (const char* kernel : {"Antialias", "Blur", "BlurHoriz", "Contour", "Edge", "Edges", "Furry", "Fuzzy",
+                                   "Polarize", "Sharpen", "Shatter", "Soften", "Gaussian"})
+            rows.push_back({QStringLiteral("actEffectsCon") + kernel, PixelFormat::pf24, accept});
+
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        h.clipboard.picture = redPicture();
+        const QString jasc = writeText(h.filesFolder() + "/p.pal", jascText(256).toLatin1());
+        QAction* save = w.action("actFileSave");
+        for (const Row& row : rows) {
+            ImageWindow* window = openPicture(w, picture(row.format));
+            window->image().SelectAll();
+            w.fgColorButton()->CurrColor = ostra::edit::rgb(74, 37, 0);  // pixel (0, 0) for Color Replace
+            window->image().IsDirty = false;
+            w.UpdateActionStates();
+            QVERIFY2(!save->isEnabled(), qPrintable(row.action));
+            runner.script = row.script;
+            if (row.action == "actColorsLoadPalette") h.prompter.scriptFiles({true, {jasc}, 1});
+            trigger(w, row.action.toLatin1().constData());
+            QVERIFY2(window->image().IsDirty, qPrintable(row.action));
+            QVERIFY2(save->isEnabled(), qPrintable(row.action));
+            window->image().IsDirty = false;
+            window->subWindow()->close();
+        }
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
     }
 
     void colorDepthTable()

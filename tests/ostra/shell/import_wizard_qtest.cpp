@@ -111,6 +111,22 @@ public:
     }
 };
 
+// The progress and maximum of the gauge painted last while it lives.
+class PaintedGauge : public QObject {
+public:
+    PaintedGauge() { qApp->installEventFilter(this); }
+    ~PaintedGauge() override { qApp->removeEventFilter(this); }
+    std::pair<int, int> last{-1, -1};
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (const auto* gauge = qobject_cast<ostra::TPercnt3D*>(watched))
+                last = {gauge->Progress(), gauge->MaxValue()};
+        return false;
+    }
+};
+
 // A wizard over the main window, shown on its AddTAR page.
 struct TarPage {
     explicit TarPage(ShellHarness& h)
@@ -337,11 +353,14 @@ private slots:
         const QByteArray before = readAll(big);
 
         ShownWindows shown;
-        QList<std::pair<int, int>> gaugeAtRename;  // progress and maximum
+        PaintedGauge painted;
+        QList<std::pair<int, int>> gaugeAtRename, paintedAtRename;  // progress and maximum
         const platform::ScopedReplacementTestSettings beforeRename(lookBeforeRename([&] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* status = qobject_cast<ostra::TStatusDialogue*>(window); status && status->isVisible())
+                if (auto* status = qobject_cast<ostra::TStatusDialogue*>(window); status && status->isVisible()) {
                     gaugeAtRename.append({status->StatusGauge->Progress(), status->StatusGauge->MaxValue()});
+                    paintedAtRename.append(painted.last);
+                }
         }));
         QTimer::singleShot(0, [&] {
             auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
@@ -357,6 +376,8 @@ private slots:
         QVERIFY(readAll(big) != before);
         QVERIFY2(shown.titles.contains("Updating Tar"), qPrintable(shown.titles.join('|')));
         QCOMPARE(gaugeAtRename, (QList<std::pair<int, int>>{{2, 3}}));
+        // On screen too, although no events run between the last copy and the rename.
+        QCOMPARE(paintedAtRename, (QList<std::pair<int, int>>{{2, 3}}));
     }
 
     // Tool tips for the fields and lists; over an archive list's entry no tool tip but its
@@ -389,6 +410,17 @@ private slots:
         pointTo(list->viewport(), QPoint(5, list->viewport()->height() - 3));  // below the entries
         QCOMPARE(list->toolTip(), QString());
         QCOMPARE(w.panel(0)->text(), QString());
+
+        // Emptied by Remove, the list shows the hint it was shown with, not a removed entry's name.
+        pointTo(list->viewport(), list->visualItemRect(list->item(0)).center());
+        QCOMPARE(w.panel(0)->text(), QStringLiteral("a.fsh"));
+        while (list->count() > 0) {
+            list->setCurrentRow(0);
+            QTest::mouseClick(wizard.removeTarButton(), Qt::LeftButton);
+        }
+        pointTo(list->viewport(), QPoint(6, 6));
+        QCOMPARE(list->toolTip(), QStringLiteral("Add Files"));
+        QCOMPARE(w.panel(0)->text(), QStringLiteral("Add Files"));
 
         QTest::mouseClick(wizard.backButton(), Qt::LeftButton);
         QCOMPARE(list->toolTip(), QStringLiteral("Add Files"));
@@ -538,6 +570,7 @@ private slots:
         });
         w.action("actColorsEditTransp")->trigger();
         QVERIFY(window->image().IsDirty);
+        QVERIFY(w.action("actFileSave")->isEnabled());
         QVERIFY(!edited.isEmpty());
         QVERIFY(window->image().picture() == edited);
     }

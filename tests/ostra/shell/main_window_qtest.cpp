@@ -30,6 +30,7 @@
 #include "ostra/formats/support/dds_writer.h"
 #include "ostra/formats/support/pcx_test_builder.h"
 #include "ostra/formats/support/psd_test_builder.h"
+#include "ostra/formats/support/tiff_test_builder.h"
 #include "ostra/shell/shell_harness.h"
 #include "platform/ini_file.h"
 #include "tools/demo_game/demo_files.h"
@@ -751,6 +752,12 @@ private slots:
         huge.planes = 1;
         QTest::newRow("PCX beyond the size cap, refused silently by its reader")
             << "huge.pcx" << toBytes(ostratest::pcxFile(huge, {})) << "The picture in huge.pcx could not be read.";
+        // One directory entry, Photometric 5 (CMYK): 26 bytes.
+        const QByteArray cmyk = toBytes(ostratest::TiffWriter(false).file({{{{262, 3, {5}}}, {}}}));
+        QTest::newRow("CMYK TIFF") << "cmyk.tif" << cmyk << "Error evaluating Photometric interpretation: 5";
+        QTest::newRow("TIFF header over garbage, refused silently by its reader")
+            << "garbage.tif" << QByteArray("MM\0*\x13\x37\xFF\xFF garbage", 16)
+            << "The picture in garbage.tif could not be read.";
     }
     void failedPictureOpensLeaveACleanWindowWithAMessage()
     {

@@ -1,4 +1,7 @@
-// The palette workbench form: grid clicks, spin edits, Update, Undo and the close question.
+// The palette workbench form: grid clicks, spin edits, Update, Undo and the close question;
+// the true-colour workbench's Save.
+
+#include <functional>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -11,6 +14,7 @@
 #include <QtTest>
 
 #include "ostra/shell/tools/palette_workbench_dialog.h"
+#include "ostra/shell/tools/true_color_workbench.h"
 #include "ostra/formats/qt/prompter_sink.h"
 #include "platform/fakes/fake_prompter.h"
 #include "platform/qt_prompter.h"
@@ -148,6 +152,75 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
+    // Update follows what the controls show: a pick in the preview and Undo load new
+    // values into them and enable it, a grid click keeps its state, Update and the opacity
+    // reset disable it. The grid selects on the release.
+    void updateStateAndTheGridRelease()
+    {
+        platform::FakePrompter prompter;
+        TfrmPalEd form(prompter);
+        Palette256 palette{};
+        for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = {std::uint8_t(i), 0, 0, 255};
+        ostra::Bitmap picture(4, 4, ostra::PixelFormat::pf8);
+        picture.scanLine(1)[2] = 9;
+        form.showEntry(picture, palette);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QPushButton* update = form.updateButton();
+
+        const QPoint swatch35(16 * 3 + 4, 16 * 2 + 4);
+        QTest::mousePress(form.grid(), Qt::LeftButton, {}, swatch35);
+        QCOMPARE(form.model().currentIndex, 0);
+        QTest::mouseRelease(form.grid(), Qt::LeftButton, {}, swatch35);
+        QCOMPARE(form.model().currentIndex, 35);
+        QVERIFY(!update->isEnabled());
+
+        QTest::mouseClick(form.preview(), Qt::LeftButton, {}, QPoint(2, 1));
+        QCOMPARE(form.model().currentIndex, 9);
+        QCOMPARE(form.spin(2)->value(), 9);
+        QVERIFY(update->isEnabled());
+        QTest::mouseClick(form.grid(), Qt::LeftButton, {}, swatch35);
+        QVERIFY(update->isEnabled());
+
+        form.spin(3)->setValue(0);
+        QTest::mouseClick(update, Qt::LeftButton);
+        QVERIFY(!update->isEnabled());
+        QTest::mouseClick(form.undoButton(), Qt::LeftButton);
+        QCOMPARE(form.spin(3)->value(), 255);
+        QVERIFY(update->isEnabled());
+        form.opacityResetClick();
+        QVERIFY(!update->isEnabled());
+    }
+
+    // The status text names the swatch under the pointer; the form itself, beside the grid
+    // or between the colour controls, clears it.
+    void statusTextFollowsThePointerOverTheGrid()
+    {
+        platform::FakePrompter prompter;
+        TfrmPalEd form(prompter);
+        form.showEntry(ostra::Bitmap(4, 4, ostra::PixelFormat::pf8), Palette256{});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // A point of the form that no control covers, as the form's own mouse moves need.
+        const auto bare = [&form](const std::function<bool(QPoint)>& where) {
+            for (int y = 0; y < form.height(); ++y)
+                for (int x = 0; x < form.width(); ++x)
+                    if (const QPoint p(x, y); where(p) && !form.childAt(p)) return p;
+            return QPoint(-1, -1);
+        };
+        const QRect grid = form.grid()->geometry();
+        const QPoint besideGrid = bare([&](QPoint p) { return p.x() > grid.right() && p.y() < grid.bottom(); });
+        const QPoint amongControls = bare([&](QPoint p) { return p.y() > form.spin(0)->geometry().top(); });
+        const QPoint swatch17 = form.grid()->mapTo(&form, QPoint(16 + 4, 16 + 4));
+        for (const QPoint off : {besideGrid, amongControls}) {
+            QVERIFY(off.x() >= 0);
+            QTest::mouseMove(form.windowHandle(), swatch17);
+            QCOMPARE(form.statusText()->text(), QStringLiteral("Color: 17"));
+            QTest::mouseMove(form.windowHandle(), off);
+            QCOMPARE(form.statusText()->text(), QString());
+        }
+    }
+
     void customFillValueIsReadAndClamped()
     {
         platform::FakePrompter prompter;
@@ -160,6 +233,40 @@ private slots:
         form.chooseFill(2);
         QCOMPARE(form.model().fillOpacity, 0);
         QCOMPARE(prompter.calls().back().caption, QStringLiteral("Opacity Fill Value"));
+    }
+
+    // A true-colour workbench Save that wrote nothing keeps the edits: Save stays enabled,
+    // Cancel asks again and, after another failure, leaves the workbench open; a Save that
+    // wrote disables Save.
+    void trueColourSaveThatWroteNothingKeepsTheEdits()
+    {
+        platform::FakePrompter prompter;
+        TfrmPalWiz bench(prompter, Workbench::EntryColors, TrueColorLayout::L1555);
+        bench.load(ostra::Bitmap(4, 2, ostra::PixelFormat::pf15));
+        bool writes = false;
+        int saves = 0;
+        bench.onSave = [&](const RecolorModel&) {
+            ++saves;
+            return writes;
+        };
+        bench.show();
+        bench.pick(1, 1);
+        bench.bar(0)->setValue(20);
+        QTest::mouseClick(bench.updateButton(), Qt::LeftButton);
+        QTest::mouseClick(bench.saveButton(), Qt::LeftButton);
+        QVERIFY(bench.saveButton()->isEnabled());
+        prompter.scriptAnswer(platform::Answer::Yes);
+        bench.cancelClick();
+        QCOMPARE(saves, 2);
+        QVERIFY(bench.isVisible());
+        QCOMPARE(prompter.messageTexts(), QStringList{"Current changes not saved. \n\nSave now?"});
+
+        writes = true;
+        QTest::mouseClick(bench.saveButton(), Qt::LeftButton);
+        QVERIFY(!bench.saveButton()->isEnabled());
+        bench.cancelClick();  // nothing unsaved: no question
+        QVERIFY(!bench.isVisible());
+        QCOMPARE(prompter.messageTexts().size(), qsizetype(1));
     }
 };
 

@@ -102,6 +102,12 @@ TEST_F(TrueColorSaveTest, RefusedSavesWriteNothingAndLeaveNoTemporaryFile)
     EXPECT_FALSE(saveThroughImportWizard(environment(file), model, 0x6D));
     EXPECT_EQ(prompter.messageTexts(), QStringList{kEntryTypeNotSavable});
 
+    // An entry of a PAK file: the wizard cannot write into one, and says so.
+    ImportWizardController::Environment pak = environment(file);
+    state.currentFileKind = 11;
+    EXPECT_FALSE(saveThroughImportWizard(pak, model, 0x7E));
+    EXPECT_EQ(prompter.messageTexts().mid(1), QStringList{"File type 11 is not currently supported."});
+
     // The importer refuses a picture into a palette-only entry.
     const Bytes palette = shpitest::image({{"!pal", shpitest::block({0x2A, 0, 2, 1}, 8)}});
     const QString paletteFile = write("pal.fsh", QByteArray(reinterpret_cast<const char*>(palette.data()), qsizetype(palette.size())));

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -161,6 +162,38 @@ private slots:
         QTest::keyClick(focus, Qt::Key_Escape);
         QVERIFY(window->image().picture() == before);
         QCOMPARE(int(window->image().EditMode), int(ostra::edit::TEditMode::emSelect));
+    }
+
+    // The Escape that cancels a dialog reaches the picture only with its release: the
+    // edit made before the dialog stays.
+    void escapeThatCancelsADialogKeepsTheLastEdit()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ImageWindow* window = openPicture(w, 40, 30);
+        window->subWindow()->setFocus();
+        w.action("actColorsNegative")->trigger();
+        const ostra::Bitmap negative = window->image().picture();
+        bool dialogShown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialogShown = dialog != nullptr;
+            if (dialog) QTest::keyPress(dialog, Qt::Key_Escape);
+        });
+        w.action("actEditCanvSize")->trigger();
+        QVERIFY(dialogShown);
+        // The window system gives the main window back its activation; the offscreen one does not.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == window->subWindow() || window->subWindow()->isAncestorOf(focus)));
+        QTest::keyRelease(focus, Qt::Key_Escape);
+        QVERIFY(window->image().picture() == negative);
+        // Escape pressed on the picture still undoes.
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QVERIFY(window->image().picture() != negative);
     }
 
     void colourButtonsNeedAWindow()
