@@ -193,25 +193,59 @@ TEST(GifReader, FrameIsDrawnOnTheBackgroundAtItsOffset)
 TEST(GifReader, FrameOfFewCodesOnALargeScreenHoldsOnlyTheScreen)
 {
     if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
-    // The frame claims the whole 2048 x 2048 screen, but its codes give two pixels.
+    // The frame claims the whole 1024 x 1024 screen, but its codes give two pixels.
     giftest::Frame frame;
-    frame.screenWidth = frame.width = 2048;
-    frame.screenHeight = frame.height = 2048;
+    frame.screenWidth = frame.width = 1024;
+    frame.screenHeight = frame.height = 1024;
     frame.table = ostra::ColorTable(256, {0, 0, 0, 0});
     frame.table[1] = {255, 255, 255, 0};
     frame.table[5] = {0, 0, 255, 0};
     frame.background = 5;
     frame.indexes = {1, 1};
     const Bytes file = giftest::encode(frame);
-    const std::size_t screenBytes = 2048u * 2048u;
+    const std::size_t screenBytes = 1024u * 1024u;
 
     testsupport::PeakAllocation peak;
     const auto picture = ostra::readGif(file);
     EXPECT_LT(peak.bytes(), screenBytes + screenBytes / 4);
-    ASSERT_EQ(picture.bitmap.width(), 2048);
+    ASSERT_EQ(picture.bitmap.width(), 1024);
     EXPECT_EQ(pixelOf(picture.bitmap, 1, 0), QColor(255, 255, 255));
     EXPECT_EQ(pixelOf(picture.bitmap, 2, 0), QColor(255, 0, 0));
-    EXPECT_EQ(pixelOf(picture.bitmap, 2047, 2047), QColor(255, 0, 0));
+    EXPECT_EQ(pixelOf(picture.bitmap, 1023, 1023), QColor(255, 0, 0));
+}
+
+// A square screen with a 1 x 1 frame whose data (one pixel's codes, then padding)
+// takes dataBytes.
+Bytes gifWithFrameData(int screenSide, std::size_t dataBytes)
+{
+    giftest::Frame frame;
+    frame.screenWidth = frame.screenHeight = screenSide;
+    frame.width = frame.height = 1;
+    frame.table = ostra::ColorTable(256);
+    for (int i = 0; i < 256; ++i) frame.table[std::size_t(i)] = {0x40, 0x80, std::uint8_t(i), 0};  // red i
+    frame.background = 1;
+    frame.indexes = {7};
+    frame.paddedDataBytes = dataBytes;
+    return giftest::encode(frame);
+}
+
+// The screen is kept while the frame's data could fill an eighth of it (each 9-bit
+// code gives at most 4096 pixels), as the other program's GIF road decides, and
+// always when it is small.
+TEST(GifReader, ScreenIsRefusedWhenTheFrameDataCannotFillAnEighthOfIt)
+{
+    // 4096 x 4096 / 8 pixels need 576 bytes: 576 * 8 / 9 * 4096 = 2 Mi.
+    const auto kept = ostra::readGif(gifWithFrameData(4096, 576));
+    ASSERT_EQ(kept.bitmap.width(), 4096);
+    EXPECT_EQ(pixelOf(kept.bitmap, 0, 0), QColor(7, 0x80, 0x40));
+    EXPECT_EQ(pixelOf(kept.bitmap, 4095, 4095), QColor(1, 0x80, 0x40));
+    try {
+        ostra::readGif(gifWithFrameData(4096, 575));
+        ADD_FAILURE() << "a screen the data cannot cover loaded";
+    } catch (const ostra::EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "GIF error: the file is not a valid GIF image");
+    }
+    EXPECT_EQ(ostra::readGif(gifWithFrameData(1024, 4)).bitmap.height(), 1024);
 }
 
 TEST(GifReader, MalformedAndHostileFilesFailCleanly)
