@@ -23,8 +23,10 @@
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/jpeg.h"
 #include "ostra/formats/core/message_sink.h"
+#include "ostra/formats/core/metafile.h"
 #include "ostra/formats/core/pcx.h"
 #include "ostra/formats/core/png.h"
+#include "ostra/formats/core/psd.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
 
@@ -81,6 +83,43 @@ bool dds(const Bytes& b)
     const int before = data.picture().width();
     data.LoadFromStream(b);
     return data.picture().width() != before;
+}
+
+bool psd(const Bytes& b)
+{
+    QuietSink sink;
+    ostra::TPSDGraphic image;
+    image.LoadFromStream(b, sink);
+    return !image.bitmap().isEmpty();
+}
+bool metafile(const Bytes& b) { return ostra::readMetafile(b).bitmap.width() > 0; }
+
+// A standard WMF whose window is side x side, then `records` META_STRETCHDIB records
+// each stretching one 24-bit pixel over the whole window (106 bytes with one record).
+Bytes stretchedPixelWmf(int side, int records)
+{
+    common::ByteWriter out;
+    out.append(Bytes{1, 0, 9, 0, 0, 3});
+    out.zeros(12);
+    out.u32le(5);
+    out.u16le(0x020C);  // SetWindowExt
+    out.u16le(static_cast<std::uint16_t>(side));
+    out.u16le(static_cast<std::uint16_t>(side));
+    for (int i = 0; i < records; ++i) {
+        out.u32le(36);
+        out.u16le(0x0F43);  // StretchDIB
+        for (int word : {0x0020, 0x00CC, 0, 1, 1, 0, 0, side, side, 0, 0}) out.u16le(static_cast<std::uint16_t>(word));
+        for (std::uint32_t field : {40u, 1u, 1u}) out.u32le(field);
+        out.u16le(1);
+        out.u16le(24);
+        out.u32le(0);
+        out.u32le(4);
+        out.zeros(16);
+        out.append(Bytes{0x40, 0x80, 0xC0, 0});
+    }
+    out.u32le(3);
+    out.u16le(0);
+    return out.bytes();
 }
 
 void runReader(benchmark::State& state, const Bytes& file, const Reader& read, bool mustLoad)
@@ -200,11 +239,20 @@ void registerHostileInputBenchmarks()
         {"DdsDxt5HeaderOnly32768x8192", "ostra_dds/dxt5_32768x8192_header_only.dds", dds},
         {"PngIdatNotInflating31264x6400", "ostra_png/idat_not_inflating_31264x6400.png", png},
         {"GifScreen32768x32768", "ostra_gif/screen_32768x32768_800_bytes.gif", gif},
+        {"GifScreen32768x32768Background1", "ostra_gif/screen_32768x32768_background_1_one_1x1_frame_799_bytes.gif", gif},
+        {"PsdPackBitsRgba16384ZeroCounts", "ostra_psd/packbits_16384x16384_rgba_zero_row_counts.psd", psd},
+        {"PsdPackBitsGrey16384ZeroCounts", "ostra_psd/packbits_16384x16384_grey_zero_row_counts.psd", psd},
+        {"PsdRaw16384NoPlanes", "ostra_psd/raw_16384x16384_rgb_no_planes.psd", psd},
+        {"EmfPixelOver8192Frame64Records", "ostra_metafile/stretch_dibits_1x1_over_8192x8192_frame_64_records.emf", metafile},
     };
     for (const CorpusCase& c : corpus) {
         const std::string file = c.file;
         registerCase(std::string("HostileInput/") + c.name, [file] { return corpusFile(file.c_str()); }, c.read);
     }
+    // Metafiles that stretch one pixel over a large window load in time in proportion
+    // to the window's pixels.
+    registerCase("HostileInput/WmfPixelOver8192Window1Record", [] { return stretchedPixelWmf(8192, 1); }, metafile);
+    registerCase("HostileInput/WmfPixelOver8192Window8Records", [] { return stretchedPixelWmf(8192, 8); }, metafile);
     // The GIF's screen is 1 GiB of background that must be written: its floor is the
     // time this machine takes to fill that much fresh memory.
     benchmark::RegisterBenchmark("Reference/FillFreshGiB", [](benchmark::State& state) {
@@ -222,4 +270,8 @@ void registerHostileInputBenchmarks()
     registerCase("ValidLoad8192/Tga", validTga, tga, true);
     registerCase("ValidLoad8192/Gif", [] { return ostra::writeGif(gradient(ostra::PixelFormat::pf8)); }, gif, true);
     registerCase("ValidLoad8192/FshEntry", validFsh, fsh, true);
+    registerCase("ValidLoad8192/Emf", [] { return ostra::writeMetafile(gradient(ostra::PixelFormat::pf24), true); }, metafile,
+                 true);
+    registerCase("ValidLoad8192/Wmf", [] { return ostra::writeMetafile(gradient(ostra::PixelFormat::pf24), false); }, metafile,
+                 true);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/byte_reader.h"
+#include "common/gif_coverage.h"
 #include "common/image_limits.h"
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gif_lzw.h"
@@ -56,8 +57,7 @@ struct FirstImage {
     int codeSize = 0;
     std::vector<std::uint8_t> imageData;
 
-    // Pixels the data could give at most: no code yields more than 4096 indices.
-    std::uint64_t mostPixels() const { return std::uint64_t(imageData.size()) * 8 / std::uint64_t(codeSize + 1) * 4096; }
+    std::uint64_t mostPixels() const { return common::gifMostPixels(imageData.size(), codeSize); }
 };
 
 // NotMine without a GIF signature, an image or a colour table, or for sizes beyond
@@ -175,9 +175,7 @@ bool cGIFparser::DataCoversScreen(std::span<const std::uint8_t> gif)
     // Qt's picture holds the screen and the image where it stands on it.
     const std::uint64_t screenPixels = std::uint64_t(std::max(image.screenWidth, image.left + image.width)) *
                                        std::uint64_t(std::max(image.screenHeight, image.top + image.height));
-    return common::keepsCutShortPicture(static_cast<std::int64_t>(std::min(image.mostPixels(), screenPixels)),
-                                        static_cast<std::int64_t>(screenPixels),
-                                        static_cast<std::int64_t>(4 * screenPixels));
+    return common::gifDataCoversPicture(image.imageData.size(), image.codeSize, screenPixels);
 }
 
 ReadResult readGifSlot(const ReaderInput& input, c32bppDIB& surface)

@@ -1,36 +1,15 @@
 // Format conversions of Bitmap.
 
-#include <unordered_map>
-
 #include "ostra/formats/core/bitmap.h"
+#include "ostra/formats/core/nearest_palette_cache.h"
 #include "ostra/formats/core/picture_helpers.h"
 #include "ostra/formats/core/pixel_access.h"
 
 namespace ostra {
-namespace {
 
 using pixel::readPixel;
 using pixel::Rgba;
 using pixel::writeTrueColor;
-
-// Memoises nearest-entry searches: pictures repeat colours a lot.
-class NearestIndexCache {
-public:
-    explicit NearestIndexCache(const ColorTable& table) : table_(table) {}
-    int operator()(Rgba c)
-    {
-        const std::uint32_t key = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-        auto [it, inserted] = cache_.try_emplace(key, 0);
-        if (inserted) it->second = nearestPaletteIndex(table_, c.r, c.g, c.b);
-        return it->second;
-    }
-
-private:
-    const ColorTable& table_;
-    std::unordered_map<std::uint32_t, int> cache_;
-};
-
-}  // namespace
 
 void Bitmap::convertTo(PixelFormat format, std::span<const ColorEntry> paletteHint)
 {
@@ -47,7 +26,7 @@ void Bitmap::convertTo(PixelFormat format, std::span<const ColorEntry> paletteHi
     }
 
     Bitmap converted(width_, height_, format);
-    NearestIndexCache nearest(targetTable);
+    NearestPaletteCache nearest(targetTable);
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* from = scanLine(y);
         std::uint8_t* to = converted.scanLine(y);
@@ -57,7 +36,7 @@ void Bitmap::convertTo(PixelFormat format, std::span<const ColorEntry> paletteHi
                 continue;
             }
             const Rgba c = readPixel(from, x, format_, colorTable_);
-            if (isIndexed(format)) setIndex(to, x, format, nearest(c));
+            if (isIndexed(format)) setIndex(to, x, format, nearest(c.r, c.g, c.b));
             else writeTrueColor(to, x, format, c);
         }
     }

@@ -19,7 +19,8 @@ struct GifPicture {
 // is drawn at its offset; a local table overrides the global one; interlaced
 // frames are put back in order. Tables of at most 2 entries give pf1, at most
 // 16 pf4, else pf8. An invalid LZW code ends the image (the rest keeps the
-// background). Throws EInvalidGraphic on a malformed file.
+// background). Throws EInvalidGraphic on a malformed file and on a screen the
+// frame's data could fill less than an eighth of (`common::gifDataCoversPicture`).
 GifPicture readGif(std::span<const std::uint8_t> file);
 
 // A GIF87a file of one pf1, pf4 or pf8 picture: a global table of the smallest

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/gif_coverage.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/image_size.h"
@@ -154,6 +155,8 @@ GifPicture readGif(std::span<const std::uint8_t> file)
                 table.size() <= 2 ? PixelFormat::pf1 : table.size() <= 16 ? PixelFormat::pf4 : PixelFormat::pf8;
             checkedImageSize(screenWidth, screenHeight, storageBits(format));
             checkedImageSize(frameWidth == 0 ? 1 : frameWidth, frameHeight == 0 ? 1 : frameHeight, 8);
+            if (!common::gifDataCoversPicture(data.size(), minCodeSize, std::uint64_t(screenWidth) * std::uint64_t(screenHeight)))
+                throw EInvalidGraphic(kInvalidGifText);
             GifPicture picture;
             picture.bitsPerPixel = sizeField + 1;
             Bitmap& bitmap = picture.bitmap;

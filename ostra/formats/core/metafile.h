@@ -21,7 +21,9 @@ struct MetafilePicture {
 
 // EMF: size from the inclusive bounds, pf24. Placeable WMF: bounding box x 96 /
 // units per inch. Standard WMF: the first SetWindowExt, else 1 x 1. WMFs are
-// pf8 with the default 8-bit palette. Throws EInvalidGraphic on anything else.
+// pf8 with the default 8-bit palette. Throws EInvalidGraphic on anything else,
+// and on records that would together draw more than 16 times the picture's
+// pixels (drawing costs in proportion to the pixels drawn).
 MetafilePicture readMetafile(std::span<const std::uint8_t> file);
 
 // The picture at (0, 0) at its own size as one stretched 24-bit bottom-up DIB:

@@ -1,6 +1,7 @@
 #include "ostra/formats/core/metafile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/byte_writer.h"
@@ -8,6 +9,8 @@
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/core/image_size.h"
+#include "ostra/formats/core/nearest_palette_cache.h"
+#include "ostra/formats/core/pixel_access.h"
 
 namespace ostra {
 
@@ -75,66 +78,146 @@ struct StretchDraw {
     std::int64_t srcX, srcY, srcWidth, srcHeight;
 };
 
-std::uint8_t white8(const Bitmap& target)
+// A stretched-bitmap record: where it draws and its DIB's info and bits.
+struct DibRecord {
+    StretchDraw draw;
+    std::span<const std::uint8_t> info;
+    std::span<const std::uint8_t> bits;
+};
+
+// Drawing costs in proportion to the pixels drawn; a file whose records would
+// together draw more than this many times the picture's pixels is refused, which
+// bounds the work by the picture's size.
+inline constexpr std::int64_t kMostDrawsPerPixel = 16;
+
+// The steps [first, end) of one axis of a draw that land inside a side of `size`.
+struct Steps {
+    std::int64_t first, end;
+    std::int64_t count() const { return std::max<std::int64_t>(0, end - first); }
+};
+
+Steps stepsInside(std::int64_t origin, std::int64_t step, std::int64_t span, std::int64_t size)
 {
-    return static_cast<std::uint8_t>(nearestPaletteIndex(target.colorTable(), 255, 255, 255));
+    if (step > 0) return {std::max<std::int64_t>(0, -origin), std::min(span, size - origin)};
+    return {std::max<std::int64_t>(0, origin - size + 1), std::min(span, origin + 1)};
 }
 
-// Draws the source rectangle of `source` into `target`, nearest neighbour, clipped to both.
-void drawStretched(Bitmap& target, Bitmap source, const StretchDraw& draw)
+bool drawsNothing(const StretchDraw& draw)
 {
-    if (draw.destWidth == 0 || draw.destHeight == 0 || draw.srcWidth <= 0 || draw.srcHeight <= 0) return;
-    source.convertTo(PixelFormat::pf24);
+    return draw.destWidth == 0 || draw.destHeight == 0 || draw.srcWidth <= 0 || draw.srcHeight <= 0;
+}
+
+std::int64_t step(std::int64_t destLength) { return destLength < 0 ? -1 : 1; }
+
+Steps columnsInside(const StretchDraw& draw, std::int64_t width)
+{
+    return stepsInside(draw.destX, step(draw.destWidth), draw.destWidth * step(draw.destWidth), width);
+}
+
+Steps rowsInside(const StretchDraw& draw, std::int64_t height)
+{
+    return stepsInside(draw.destY, step(draw.destHeight), draw.destHeight * step(draw.destHeight), height);
+}
+
+// Pixels of a width x height picture that a draw covers, at most.
+std::int64_t coveredPixels(const StretchDraw& draw, std::int64_t width, std::int64_t height)
+{
+    if (drawsNothing(draw)) return 0;
+    return columnsInside(draw, width).count() * rowsInside(draw, height).count();
+}
+
+// Refuses records that would together draw the picture over too many times.
+void checkDrawingCost(const std::vector<DibRecord>& records, std::int64_t width, std::int64_t height)
+{
+    std::int64_t drawn = 0;
+    for (const DibRecord& record : records) {
+        drawn += coveredPixels(record.draw, width, height);
+        if (drawn > kMostDrawsPerPixel * width * height) throw EInvalidGraphic(kInvalidMetafileText);
+    }
+}
+
+// Draws the source rectangle of `source` into `target`, nearest neighbour, clipped
+// to both. Each source pixel drawn is read and matched to the target once per row
+// of the source; repeats along a row and rows that repeat the row above are copied.
+void drawStretched(Bitmap& target, NearestPaletteCache& nearest, const Bitmap& source, const StretchDraw& draw)
+{
     const bool indexed = target.format() == PixelFormat::pf8;
-    const std::int64_t stepX = draw.destWidth < 0 ? -1 : 1;
-    const std::int64_t stepY = draw.destHeight < 0 ? -1 : 1;
+    const std::size_t pixelBytes = indexed ? 1 : 3;
+    const std::int64_t stepX = step(draw.destWidth);
+    const std::int64_t stepY = step(draw.destHeight);
     const std::int64_t spanX = draw.destWidth * stepX;
     const std::int64_t spanY = draw.destHeight * stepY;
-    // Only the steps that land inside the target are walked.
-    auto steps = [](std::int64_t origin, std::int64_t step, std::int64_t span, std::int64_t size) {
-        const std::int64_t first = step > 0 ? std::max<std::int64_t>(0, -origin) : std::max<std::int64_t>(0, origin - size + 1);
-        const std::int64_t last = step > 0 ? std::min(span, size - origin) : std::min(span, origin + 1);
-        return std::pair{first, last};
-    };
-    const auto [firstRow, endRow] = steps(draw.destY, stepY, spanY, target.height());
-    const auto [firstColumn, endColumn] = steps(draw.destX, stepX, spanX, target.width());
-    for (std::int64_t j = firstRow; j < endRow; ++j) {
+
+    // Source columns of the steps inside the target; they only grow with the step,
+    // so those inside the source are one run.
+    const Steps inside = columnsInside(draw, target.width());
+    std::vector<int> sourceColumn;
+    std::int64_t firstStep = inside.end;
+    for (std::int64_t i = inside.first; i < inside.end; ++i) {
+        const std::int64_t sx = draw.srcX + i * draw.srcWidth / spanX;
+        if (sx < 0) continue;
+        if (sx >= source.width()) break;
+        if (sourceColumn.empty()) firstStep = i;
+        sourceColumn.push_back(static_cast<int>(sx));
+    }
+    if (sourceColumn.empty()) return;
+    const auto columns = static_cast<std::int64_t>(sourceColumn.size());
+    const std::int64_t leftmost = stepX > 0 ? draw.destX + firstStep : draw.destX - (firstStep + columns - 1);
+    const std::size_t runStart = static_cast<std::size_t>(leftmost) * pixelBytes;
+    const std::size_t runBytes = static_cast<std::size_t>(columns) * pixelBytes;
+
+    const Steps rows = rowsInside(draw, target.height());
+    std::int64_t previousY = -1, previousSourceY = -1;
+    for (std::int64_t j = rows.first; j < rows.end; ++j) {
         const std::int64_t y = draw.destY + j * stepY;
         const std::int64_t sy = draw.srcY + j * draw.srcHeight / spanY;
         if (sy < 0 || sy >= source.height()) continue;
-        const std::uint8_t* from = source.scanLine(static_cast<int>(sy));
         std::uint8_t* to = target.scanLine(static_cast<int>(y));
-        for (std::int64_t i = firstColumn; i < endColumn; ++i) {
-            const std::int64_t x = draw.destX + i * stepX;
-            const std::int64_t sx = draw.srcX + i * draw.srcWidth / spanX;
-            if (sx < 0 || sx >= source.width()) continue;
-            const std::uint8_t* pixel = from + 3 * sx;
-            if (indexed)
-                to[x] = static_cast<std::uint8_t>(
-                    nearestPaletteIndex(target.colorTable(), pixel[2], pixel[1], pixel[0]));
-            else
-                for (int c = 0; c < 3; ++c) to[3 * x + c] = pixel[c];
+        if (sy == previousSourceY) {
+            std::memcpy(to + runStart, target.scanLine(static_cast<int>(previousY)) + runStart, runBytes);
+            previousY = y;
+            continue;
+        }
+        const std::uint8_t* from = source.scanLine(static_cast<int>(sy));
+        for (std::int64_t k = 0; k < columns; ++k) {
+            const std::int64_t x = draw.destX + (firstStep + k) * stepX;
+            std::uint8_t* out = to + static_cast<std::size_t>(x) * pixelBytes;
+            if (k > 0 && sourceColumn[std::size_t(k)] == sourceColumn[std::size_t(k - 1)]) {
+                std::memcpy(out, out - stepX * static_cast<std::int64_t>(pixelBytes), pixelBytes);
+                continue;
+            }
+            const pixel::Rgba c = pixel::readPixel(from, sourceColumn[std::size_t(k)], source.format(), source.colorTable());
+            if (indexed) {
+                *out = nearest(c.r, c.g, c.b);
+            } else {
+                out[0] = c.b;
+                out[1] = c.g;
+                out[2] = c.r;
+            }
+        }
+        previousY = y;
+        previousSourceY = sy;
+    }
+}
+
+// A white picture of width x height in the given format, with every record drawn.
+Bitmap drawRecords(std::int64_t width, std::int64_t height, PixelFormat format, const std::vector<DibRecord>& records)
+{
+    checkDrawingCost(records, width, height);
+    Bitmap picture(static_cast<int>(width), static_cast<int>(height), format);
+    const std::uint8_t white =
+        format == PixelFormat::pf8 ? static_cast<std::uint8_t>(nearestPaletteIndex(picture.colorTable(), 255, 255, 255)) : 0xFF;
+    std::fill(picture.pixels().begin(), picture.pixels().end(), white);
+    NearestPaletteCache nearest(picture.colorTable());
+    for (const DibRecord& record : records) {
+        if (coveredPixels(record.draw, width, height) == 0) continue;
+        try {
+            drawStretched(picture, nearest, decodePackedDib(record.info, record.bits), record.draw);
+        } catch (const OstraError&) {
+            // An undecodable bitmap record is skipped like any record the editor does not draw.
         }
     }
-}
-
-void drawDib(Bitmap& target, std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits,
-             const StretchDraw& draw)
-{
-    try {
-        drawStretched(target, decodePackedDib(info, bits), draw);
-    } catch (const OstraError&) {
-        // An undecodable bitmap record is skipped like any record the editor does not draw.
-    }
-}
-
-void drawPackedDib(Bitmap& target, std::span<const std::uint8_t> dib, const StretchDraw& draw)
-{
-    try {
-        const std::size_t bitsAt = packedDibBitsOffset(dib);
-        if (bitsAt <= dib.size()) drawStretched(target, decodePackedDib(dib.first(bitsAt), dib.subspan(bitsAt)), draw);
-    } catch (const OstraError&) {
-    }
+    return picture;
 }
 
 MetafilePicture readEmf(std::span<const std::uint8_t> file)
@@ -148,11 +231,8 @@ MetafilePicture readEmf(std::span<const std::uint8_t> file)
     const std::int64_t width = std::int64_t(right) - left + 1;
     const std::int64_t height = std::int64_t(bottom) - top + 1;
     checkedImageSize(width, height, 24);
-    MetafilePicture picture;
-    picture.enhanced = true;
-    picture.bitmap.create(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf24);
-    for (auto& byte : picture.bitmap.pixels()) byte = 0xFF;
 
+    std::vector<DibRecord> dibs;
     std::size_t at = 0;
     while (at + 8 <= file.size()) {
         ByteReader record(file.subspan(at));
@@ -180,10 +260,13 @@ MetafilePicture readEmf(std::span<const std::uint8_t> file)
             draw.destHeight = static_cast<std::int32_t>(fields.u32le());
             if (sizeInfo >= 12 && offInfo <= size && sizeInfo <= size - offInfo && offBits <= size &&
                 sizeBits <= size - offBits)
-                drawDib(picture.bitmap, body.subspan(offInfo, sizeInfo), body.subspan(offBits, sizeBits), draw);
+                dibs.push_back({draw, body.subspan(offInfo, sizeInfo), body.subspan(offBits, sizeBits)});
         }
         at += size;
     }
+    MetafilePicture picture;
+    picture.enhanced = true;
+    picture.bitmap = drawRecords(width, height, PixelFormat::pf24, dibs);
     return picture;
 }
 
@@ -243,11 +326,7 @@ MetafilePicture readWmf(std::span<const std::uint8_t> file, std::size_t headerAt
     mapping.width = width;
     mapping.height = height;
 
-    MetafilePicture picture;
-    picture.bitmap.create(static_cast<int>(width), static_cast<int>(height), PixelFormat::pf8);
-    const std::uint8_t white = white8(picture.bitmap);
-    for (auto& byte : picture.bitmap.pixels()) byte = white;
-
+    std::vector<DibRecord> dibs;
     for (const auto& record : records) {
         const auto& bytes = record.bytes;
         if (record.function == kMetaSetWindowOrg && bytes.size() >= 10) {
@@ -275,9 +354,17 @@ MetafilePicture readWmf(std::span<const std::uint8_t> file, std::size_t headerAt
             draw.destY = mapping.toY(destY);
             draw.destWidth = mapping.toX(destX + destWidth) - draw.destX;
             draw.destHeight = mapping.toY(destY + destHeight) - draw.destY;
-            drawPackedDib(picture.bitmap, bytes.subspan(dibAt), draw);
+            const auto dib = bytes.subspan(dibAt);
+            try {
+                const std::size_t bitsAt = packedDibBitsOffset(dib);
+                if (bitsAt <= dib.size()) dibs.push_back({draw, dib.first(bitsAt), dib.subspan(bitsAt)});
+            } catch (const OstraError&) {
+                // A DIB too short for its header is skipped like any record the editor does not draw.
+            }
         }
     }
+    MetafilePicture picture;
+    picture.bitmap = drawRecords(width, height, PixelFormat::pf8, dibs);
     return picture;
 }
 

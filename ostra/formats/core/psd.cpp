@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/image_limits.h"
 #include "ostra/formats/core/byte_reader.h"
 #include "ostra/formats/core/color_schemes.h"
 #include "ostra/formats/core/errors.h"
@@ -55,12 +56,32 @@ public:
         rowAt_ = starts_;
     }
 
+    // What the used planes give, at most their rows' length each: all of it when raw,
+    // what the packets give when PackBits. Data past the end of the file raises
+    // OstraFormatError, as reading it would.
+    std::size_t bytesGiven() const
+    {
+        if (!packed_) {
+            for (const std::size_t start : starts_) stored(start, height_ * rowBytes_);
+            return starts_.size() * height_ * rowBytes_;
+        }
+        std::size_t given = 0;
+        for (std::size_t c = 0; c < starts_.size(); ++c) {
+            std::size_t at = starts_[c];
+            for (std::size_t r = 0; r < height_; ++r) {
+                const std::size_t length = counts_[c * height_ + r];
+                given += packBitsLength(stored(at, length), rowBytes_);
+                at += length;
+            }
+        }
+        return given;
+    }
+
     // The next row of plane c, in order of rows.
     void nextRow(std::size_t c, std::size_t r, std::span<std::uint8_t> out)
     {
         const std::size_t length = packed_ ? counts_[c * height_ + r] : rowBytes_;
-        if (rowAt_[c] > file_.size() || length > file_.size() - rowAt_[c]) throw OstraFormatError();
-        const auto data = file_.subspan(rowAt_[c], length);
+        const auto data = stored(rowAt_[c], length);
         rowAt_[c] += length;
         if (packed_) {
             std::fill(out.begin(), out.end(), 0);
@@ -71,6 +92,12 @@ public:
     }
 
 private:
+    std::span<const std::uint8_t> stored(std::size_t at, std::size_t length) const
+    {
+        if (at > file_.size() || length > file_.size() - at) throw OstraFormatError();
+        return file_.subspan(at, length);
+    }
+
     std::span<const std::uint8_t> file_;
     bool packed_;
     std::size_t height_;
@@ -186,7 +213,7 @@ void TPSDGraphic::LoadFromStream(std::span<const std::uint8_t> file, MessageSink
     }
     const int width = static_cast<int>(std::min<std::uint32_t>(p.Width, 1u << 20));
     const int height = static_cast<int>(std::min<std::uint32_t>(p.Height, 1u << 20));
-    checkedImageSize(width, height, storageBits(format));
+    const std::size_t pictureBytes = checkedImageSize(width, height, storageBits(format));
     if (width == 0 || height == 0) return;
 
     ByteReader in(file);
@@ -196,6 +223,17 @@ void TPSDGraphic::LoadFromStream(std::span<const std::uint8_t> file, MessageSink
     skipSection(in);
     skipSection(in);
     in.skip(2);
+
+    const std::size_t bytesPerSample = depth == 16 ? 2 : 1;
+    const std::size_t rowBytes = depth == 1 ? (static_cast<std::size_t>(width) + 7) / 8 : width * bytesPerSample;
+    PlaneReader reader(file, in, p.Compression == ctPackedBits, channels, static_cast<std::size_t>(height), rowBytes);
+    reader.locate(planes);
+    // Before the picture is allocated: planes that run past the end are refused, and
+    // so are PackBits rows that give less than the cut-short share of the planes.
+    const std::size_t planeBytes = planes * static_cast<std::size_t>(height) * rowBytes;
+    if (!common::keepsCutShortPicture(static_cast<std::int64_t>(reader.bytesGiven()), static_cast<std::int64_t>(planeBytes),
+                                      static_cast<std::int64_t>(pictureBytes)))
+        throw OstraFormatError();
 
     Bitmap picture(width, height, format);
     if (format != PixelFormat::pf24 && format != PixelFormat::pf32) {
@@ -213,11 +251,6 @@ void TPSDGraphic::LoadFromStream(std::span<const std::uint8_t> file, MessageSink
         }
         picture.setColorTable(std::move(table));
     }
-
-    const std::size_t bytesPerSample = depth == 16 ? 2 : 1;
-    const std::size_t rowBytes = depth == 1 ? (static_cast<std::size_t>(width) + 7) / 8 : width * bytesPerSample;
-    PlaneReader reader(file, in, p.Compression == ctPackedBits, channels, static_cast<std::size_t>(height), rowBytes);
-    reader.locate(planes);
 
     if (OnProgress) OnProgress(0);
     std::vector<std::vector<std::uint8_t>> rows(planes, std::vector<std::uint8_t>(rowBytes));

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
+#include "ostra/formats/core/nearest_palette_cache.h"
 #include "ostra/formats/core/pixel_access.h"
 #include "ostra/formats/core/quantizer.h"
 
@@ -13,24 +13,7 @@ namespace ostra {
 
 namespace {
 
-// Remembers the nearest table entry of each colour met, since pictures repeat colours.
-class NearestCache {
-public:
-    explicit NearestCache(const ColorTable& table) : table_(table) {}
-    std::uint8_t operator()(std::uint8_t r, std::uint8_t g, std::uint8_t b)
-    {
-        const std::uint32_t key = (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
-        auto [it, inserted] = nearest_.try_emplace(key, std::uint8_t(0));
-        if (inserted) it->second = static_cast<std::uint8_t>(nearestPaletteIndex(table_, r, g, b));
-        return it->second;
-    }
-
-private:
-    const ColorTable& table_;
-    std::unordered_map<std::uint32_t, std::uint8_t> nearest_;
-};
-
-void mapNearest(const Bitmap& input, Bitmap& result, NearestCache& nearest, ProgressUi* progress)
+void mapNearest(const Bitmap& input, Bitmap& result, NearestPaletteCache& nearest, ProgressUi* progress)
 {
     for (int y = 0; y < input.height(); ++y) {
         const std::uint8_t* from = input.scanLine(y);
@@ -44,7 +27,7 @@ void mapNearest(const Bitmap& input, Bitmap& result, NearestCache& nearest, Prog
 }
 
 // Errors are kept in sixteenths so the four shares add up exactly to the whole.
-void mapFloydSteinberg(const Bitmap& input, Bitmap& result, NearestCache& nearest, ProgressUi* progress)
+void mapFloydSteinberg(const Bitmap& input, Bitmap& result, NearestPaletteCache& nearest, ProgressUi* progress)
 {
     const auto& table = result.colorTable();
     const std::size_t cells = std::size_t(input.width()) + 2;  // one spare column on each side
@@ -101,7 +84,7 @@ Bitmap reduceColors(const Bitmap& source, int maxColors, Dither dither, Progress
     Bitmap result(input.width(), input.height(), PixelFormat::pf8);
     result.setColorTable(table);
     if (table.empty()) return result;
-    NearestCache nearest(result.colorTable());
+    NearestPaletteCache nearest(result.colorTable());
     if (dither == Dither::FloydSteinberg)
         mapFloydSteinberg(input, result, nearest, progress);
     else

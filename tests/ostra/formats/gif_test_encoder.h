@@ -21,6 +21,7 @@ struct Frame {
     bool interlaced = false;
     std::uint8_t background = 0;
     int minCodeSize = 8;
+    std::size_t paddedDataBytes = 0;  // zero bytes follow the codes up to this length
 };
 
 inline std::vector<std::uint8_t> lzw(const std::vector<std::uint8_t>& indexes, int minCodeSize)
@@ -122,7 +123,8 @@ inline std::vector<std::uint8_t> encode(const Frame& frame)
         stored = frame.indexes;
     }
     w.u8(static_cast<std::uint8_t>(frame.minCodeSize));
-    const auto data = lzw(stored, frame.minCodeSize);
+    auto data = lzw(stored, frame.minCodeSize);
+    if (data.size() < frame.paddedDataBytes) data.resize(frame.paddedDataBytes, 0);
     for (std::size_t at = 0; at < data.size(); at += 255) {
         const std::size_t n = std::min<std::size_t>(255, data.size() - at);
         w.u8(static_cast<std::uint8_t>(n));

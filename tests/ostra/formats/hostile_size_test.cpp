@@ -16,11 +16,15 @@
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/dds.h"
 #include "ostra/formats/core/errors.h"
+#include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/jpeg.h"
 #include "ostra/formats/core/lzss.h"
+#include "ostra/formats/core/metafile.h"
 #include "ostra/formats/core/pcx.h"
+#include "ostra/formats/core/psd.h"
 #include "ostra/formats/core/shpi_data.h"
 #include "ostra/formats/core/tga.h"
+#include "ostra/formats/support/psd_test_builder.h"
 #include "recording_sink.h"
 #include "support/jpeg_test_files.h"
 #include "support/peak_allocation.h"
@@ -62,6 +66,15 @@ bool readPcx(const Bytes& b)
     TPCXBitmap pcx;
     return pcx.LoadFromStream(b, sink);
 }
+bool readPsd(const Bytes& b)
+{
+    ostratest::RecordingSink sink;
+    TPSDGraphic psd;
+    psd.LoadFromStream(b, sink);
+    return !psd.bitmap().isEmpty();
+}
+bool readGifFile(const Bytes& b) { return !readGif(b).bitmap.isEmpty(); }
+bool readMetafileFile(const Bytes& b) { return !readMetafile(b).bitmap.isEmpty(); }
 bool readDds(const Bytes& b)
 {
     ostratest::RecordingSink sink;
@@ -118,7 +131,13 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const Bytes& b) { return loadBmp(b).width() > 0; }},
                       HostileCase{"ostra_pcx/header_32768x32768_8bit_one_run.pcx", readPcx},
                       HostileCase{"ostra_dds/dxt1_32768x8192_header_only.dds", readDds},
-                      HostileCase{"ostra_dds/dxt5_32768x8192_header_only.dds", readDds}));
+                      HostileCase{"ostra_dds/dxt5_32768x8192_header_only.dds", readDds},
+                      HostileCase{"ostra_psd/packbits_16384x16384_rgba_zero_row_counts.psd", readPsd},
+                      HostileCase{"ostra_psd/packbits_16384x16384_grey_zero_row_counts.psd", readPsd},
+                      HostileCase{"ostra_psd/raw_16384x16384_rgb_no_planes.psd", readPsd},
+                      HostileCase{"ostra_gif/screen_32768x32768_background_1_one_1x1_frame_799_bytes.gif", readGifFile},
+                      HostileCase{"ostra_metafile/stretch_dibits_1x1_over_8192x8192_frame_64_records.emf",
+                                  readMetafileFile}));
 
 // Valid pictures well above the floor still load whole; a progressive JPEG's
 // coefficient buffers fit beside its picture within the cap.
@@ -276,6 +295,29 @@ Bytes ddsDxt1(std::size_t present)
     return b;
 }
 
+// A 2048 x 4096 grey PackBits PSD whose rows give `present` bytes in all, the rest
+// of its rows counted empty.
+Bytes psdPackBits(std::size_t present)
+{
+    constexpr std::size_t width = 2048, height = 4096;
+    ostratest::PsdSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.mode = 1;
+    spec.packBits = true;
+    spec.planes = {Bytes()};  // a count table of empty rows, filled in below
+    Bytes file = ostratest::psdFile(spec);
+    const std::size_t table = file.size() - 2 * height;
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::size_t given = std::min(width, present - std::min(present, row * width));
+        const Bytes packed = given == 0 ? Bytes() : ostratest::packBits(Bytes(given, 0x33));
+        file[table + 2 * row] = static_cast<std::uint8_t>(packed.size() >> 8);
+        file[table + 2 * row + 1] = static_cast<std::uint8_t>(packed.size());
+        file.insert(file.end(), packed.begin(), packed.end());
+    }
+    return file;
+}
+
 class CutShortShare : public ::testing::TestWithParam<ShareCase> {};
 
 TEST_P(CutShortShare, KeepsThePartialPictureFromAnEighthOfItsData)
@@ -310,6 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kFshCutShort},
         ShareCase{"raw-rows FSH entry behind a DXT1 pack header", fshWith(0xE2, kDxt1PackHeader), std::size_t(4) << 20, 8,
                   readFsh, kFshCutShort},
-        ShareCase{"DXT1 DDS", ddsDxt1, std::size_t(2) << 20, 8, readDds}));
+        ShareCase{"DXT1 DDS", ddsDxt1, std::size_t(2) << 20, 8, readDds},
+        ShareCase{"PackBits PSD", psdPackBits, std::size_t(8) << 20, 1, readPsd}));
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ostra/formats/core/gif.h"
 #include "ostra/formats/core/jpeg.h"
 #include "ostra/formats/core/metafile.h"
+#include "ostra/formats/core/pixel_access.h"
 #include "ostra/formats/gif_test_encoder.h"
 #include "support/hostile_input.h"
 #include "support/peak_allocation.h"
@@ -192,25 +193,59 @@ TEST(GifReader, FrameIsDrawnOnTheBackgroundAtItsOffset)
 TEST(GifReader, FrameOfFewCodesOnALargeScreenHoldsOnlyTheScreen)
 {
     if (!testsupport::PeakAllocation::available()) GTEST_SKIP() << "needs the sanitizer's allocation hooks";
-    // The frame claims the whole 2048 x 2048 screen, but its codes give two pixels.
+    // The frame claims the whole 1024 x 1024 screen, but its codes give two pixels.
     giftest::Frame frame;
-    frame.screenWidth = frame.width = 2048;
-    frame.screenHeight = frame.height = 2048;
+    frame.screenWidth = frame.width = 1024;
+    frame.screenHeight = frame.height = 1024;
     frame.table = ostra::ColorTable(256, {0, 0, 0, 0});
     frame.table[1] = {255, 255, 255, 0};
     frame.table[5] = {0, 0, 255, 0};
     frame.background = 5;
     frame.indexes = {1, 1};
     const Bytes file = giftest::encode(frame);
-    const std::size_t screenBytes = 2048u * 2048u;
+    const std::size_t screenBytes = 1024u * 1024u;
 
     testsupport::PeakAllocation peak;
     const auto picture = ostra::readGif(file);
     EXPECT_LT(peak.bytes(), screenBytes + screenBytes / 4);
-    ASSERT_EQ(picture.bitmap.width(), 2048);
+    ASSERT_EQ(picture.bitmap.width(), 1024);
     EXPECT_EQ(pixelOf(picture.bitmap, 1, 0), QColor(255, 255, 255));
     EXPECT_EQ(pixelOf(picture.bitmap, 2, 0), QColor(255, 0, 0));
-    EXPECT_EQ(pixelOf(picture.bitmap, 2047, 2047), QColor(255, 0, 0));
+    EXPECT_EQ(pixelOf(picture.bitmap, 1023, 1023), QColor(255, 0, 0));
+}
+
+// A square screen with a 1 x 1 frame whose data (one pixel's codes, then padding)
+// takes dataBytes.
+Bytes gifWithFrameData(int screenSide, std::size_t dataBytes)
+{
+    giftest::Frame frame;
+    frame.screenWidth = frame.screenHeight = screenSide;
+    frame.width = frame.height = 1;
+    frame.table = ostra::ColorTable(256);
+    for (int i = 0; i < 256; ++i) frame.table[std::size_t(i)] = {0x40, 0x80, std::uint8_t(i), 0};  // red i
+    frame.background = 1;
+    frame.indexes = {7};
+    frame.paddedDataBytes = dataBytes;
+    return giftest::encode(frame);
+}
+
+// The screen is kept while the frame's data could fill an eighth of it (each 9-bit
+// code gives at most 4096 pixels), as the other program's GIF road decides, and
+// always when it is small.
+TEST(GifReader, ScreenIsRefusedWhenTheFrameDataCannotFillAnEighthOfIt)
+{
+    // 4096 x 4096 / 8 pixels need 576 bytes: 576 * 8 / 9 * 4096 = 2 Mi.
+    const auto kept = ostra::readGif(gifWithFrameData(4096, 576));
+    ASSERT_EQ(kept.bitmap.width(), 4096);
+    EXPECT_EQ(pixelOf(kept.bitmap, 0, 0), QColor(7, 0x80, 0x40));
+    EXPECT_EQ(pixelOf(kept.bitmap, 4095, 4095), QColor(1, 0x80, 0x40));
+    try {
+        ostra::readGif(gifWithFrameData(4096, 575));
+        ADD_FAILURE() << "a screen the data cannot cover loaded";
+    } catch (const ostra::EInvalidGraphic& e) {
+        EXPECT_STREQ(e.what(), "GIF error: the file is not a valid GIF image");
+    }
+    EXPECT_EQ(ostra::readGif(gifWithFrameData(1024, 4)).bitmap.height(), 1024);
 }
 
 TEST(GifReader, MalformedAndHostileFilesFailCleanly)
@@ -358,6 +393,171 @@ TEST(MetafileReader, PlaceableAndStandardWmfSizesAndBitmaps)
     EXPECT_EQ(noExtent.bitmap.height(), 1);
     const auto vectorOnly = ostra::readMetafile(emfFixture(false));
     EXPECT_EQ(pixelOf(vectorOnly.bitmap, 9, 4), QColor(255, 255, 255));
+}
+
+// One stretched-bitmap record, in the picture's own pixels.
+struct Stretch {
+    int destX, destY, destWidth, destHeight;
+    int srcX, srcY, srcWidth, srcHeight;
+};
+
+Bytes packedDibOf(const ostra::Bitmap& source)
+{
+    const Bytes file = ostra::saveBmp(source);
+    return Bytes(file.begin() + ostra::bmp::kFileHeaderBytes, file.end());
+}
+
+// An EMF of width x height whose records draw `source` as the stretches say.
+Bytes emfDrawing(int width, int height, const ostra::Bitmap& source, const std::vector<Stretch>& stretches)
+{
+    const Bytes dib = packedDibOf(source);
+    const auto info = static_cast<std::uint32_t>(40 + 4 * source.colorTable().size());
+    common::ByteWriter w;
+    w.u32le(1);
+    w.u32le(88);
+    for (int v : {0, 0, width - 1, height - 1}) w.u32le(static_cast<std::uint32_t>(v));
+    w.zeros(16);
+    w.u32le(0x464D4520);
+    w.zeros(88 - 44);
+    for (const Stretch& s : stretches) {
+        w.u32le(81);
+        w.u32le(80 + static_cast<std::uint32_t>(dib.size()));
+        w.zeros(16);
+        for (int v : {s.destX, s.destY, s.srcX, s.srcY, s.srcWidth, s.srcHeight}) w.u32le(static_cast<std::uint32_t>(v));
+        w.u32le(80);
+        w.u32le(info);
+        w.u32le(80 + info);
+        w.u32le(static_cast<std::uint32_t>(dib.size()) - info);
+        w.u32le(0);
+        w.u32le(0x00CC0020);
+        w.u32le(static_cast<std::uint32_t>(s.destWidth));
+        w.u32le(static_cast<std::uint32_t>(s.destHeight));
+        w.append(dib);
+    }
+    w.u32le(14);
+    w.u32le(20);
+    w.zeros(12);
+    return w.bytes();
+}
+
+// A standard WMF whose window is width x height, so logical units are pixels.
+Bytes wmfDrawing(int width, int height, const ostra::Bitmap& source, const std::vector<Stretch>& stretches)
+{
+    common::ByteWriter w;
+    w.u16le(1);
+    w.u16le(9);
+    w.u16le(0x300);
+    w.zeros(12);
+    wmfRecord(w, 0x020C, {static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(width)});
+    const Bytes dib = packedDibOf(source);
+    for (const Stretch& s : stretches) {
+        std::initializer_list<int> words = {0x0020, 0x00CC, 0, s.srcHeight, s.srcWidth, s.srcY, s.srcX,
+                                            s.destHeight, s.destWidth, s.destY, s.destX};
+        w.u32le(static_cast<std::uint32_t>(3 + words.size() + dib.size() / 2));
+        w.u16le(0x0F43);
+        for (int v : words) w.u16le(static_cast<std::uint16_t>(v));
+        w.append(dib);
+    }
+    wmfRecord(w, 0, {});
+    return w.bytes();
+}
+
+// The plain nearest-neighbour drawing: step (i, j) of the destination rectangle takes
+// source pixel (srcX + i * srcWidth / |destWidth|, srcY + j * srcHeight / |destHeight|),
+// where both lie inside their pictures.
+void drawByHand(ostra::Bitmap& target, const ostra::Bitmap& source, const Stretch& s)
+{
+    if (s.destWidth == 0 || s.destHeight == 0 || s.srcWidth <= 0 || s.srcHeight <= 0) return;
+    const int spanX = std::abs(s.destWidth), spanY = std::abs(s.destHeight);
+    for (int j = 0; j < spanY; ++j)
+        for (int i = 0; i < spanX; ++i) {
+            const int x = s.destX + (s.destWidth < 0 ? -i : i), y = s.destY + (s.destHeight < 0 ? -j : j);
+            const int sx = s.srcX + i * s.srcWidth / spanX, sy = s.srcY + j * s.srcHeight / spanY;
+            if (x < 0 || y < 0 || x >= target.width() || y >= target.height()) continue;
+            if (sx < 0 || sy < 0 || sx >= source.width() || sy >= source.height()) continue;
+            const auto c = ostra::pixel::readPixel(source.scanLine(sy), sx, source.format(), source.colorTable());
+            std::uint8_t* row = target.scanLine(y);
+            if (target.format() == ostra::PixelFormat::pf8)
+                row[x] = static_cast<std::uint8_t>(ostra::nearestPaletteIndex(target.colorTable(), c.r, c.g, c.b));
+            else
+                ostra::pixel::writeTrueColor(row, x, target.format(), c);
+        }
+}
+
+ostra::Bitmap randomSource(int width, int height, ostra::PixelFormat format, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    ostra::Bitmap source(width, height, format);
+    if (format != ostra::PixelFormat::pf24) {
+        ostra::ColorTable table(format == ostra::PixelFormat::pf4 ? 16 : 256);
+        for (auto& e : table)
+            e = {static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), static_cast<std::uint8_t>(rng()), 0};
+        source.setColorTable(std::move(table));
+    }
+    for (auto& byte : source.pixels()) byte = static_cast<std::uint8_t>(rng());
+    return source;
+}
+
+// Enlarged, shrunk, mirrored either way, clipped by the picture on every side and
+// by the source: each record gives what the plain drawing gives, on both targets
+// (24-bit EMF, 8-bit WMF matched to its palette) and from each source depth.
+TEST(MetafileReader, StretchedBitmapsMatchThePlainDrawing)
+{
+    constexpr int width = 23, height = 17;
+    const std::vector<Stretch> cases = {
+        {2, 3, 15, 11, 0, 0, 5, 4},          // enlarged
+        {1, 1, 3, 2, 0, 0, 5, 4},            // shrunk
+        {20, 2, -14, 9, 1, 0, 4, 3},         // mirrored left to right
+        {3, 15, 12, -13, 0, 1, 5, 3},        // mirrored top to bottom
+        {25, 19, -30, -22, 0, 0, 5, 4},      // both, over every edge
+        {-6, -4, 40, 30, 0, 0, 5, 4},        // over every edge
+        {4, 2, 16, 12, -2, -1, 9, 7},        // source rectangle beyond the source on every side
+        {0, 0, 23, 17, 5, 0, 3, 4},          // source rectangle outside the source
+        {40, 3, -10, 5, 0, 0, 5, 4},         // outside the picture
+        {5, 5, 0, 7, 0, 0, 5, 4},            // empty
+    };
+    for (const ostra::PixelFormat depth : {ostra::PixelFormat::pf24, ostra::PixelFormat::pf8, ostra::PixelFormat::pf4}) {
+        const ostra::Bitmap source = randomSource(5, 4, depth, static_cast<std::uint32_t>(depth) + 3);
+        for (const Stretch& s : cases) {
+            SCOPED_TRACE(testing::Message() << "source " << static_cast<int>(depth) << ", dest " << s.destX << ','
+                                            << s.destY << ' ' << s.destWidth << 'x' << s.destHeight);
+            for (const bool enhanced : {true, false}) {
+                const auto read = ostra::readMetafile(enhanced ? emfDrawing(width, height, source, {s})
+                                                               : wmfDrawing(width, height, source, {s}));
+                ostra::Bitmap expected(width, height, enhanced ? ostra::PixelFormat::pf24 : ostra::PixelFormat::pf8);
+                const auto white = static_cast<std::uint8_t>(
+                    enhanced ? 0xFF : ostra::nearestPaletteIndex(expected.colorTable(), 255, 255, 255));
+                for (auto& byte : expected.pixels()) byte = white;
+                drawByHand(expected, source, s);
+                EXPECT_TRUE(read.bitmap == expected) << (enhanced ? "EMF" : "WMF");
+            }
+        }
+    }
+}
+
+// Drawing costs in proportion to the pixels drawn, so a file whose records would
+// together cover the picture more than 16 times is refused; what falls outside the
+// picture does not count.
+TEST(MetafileReader, RecordsDrawingOverThePictureMoreThanSixteenTimesAreRefused)
+{
+    const ostra::Bitmap source = randomSource(3, 2, ostra::PixelFormat::pf24, 1);
+    const Stretch whole{0, 0, 10, 8, 0, 0, 3, 2};
+    const Stretch halfOutside{5, -8, 10, 16, 0, 0, 3, 2};
+    for (const bool enhanced : {true, false}) {
+        SCOPED_TRACE(enhanced ? "EMF" : "WMF");
+        auto file = [&](const Stretch& s, std::size_t records) {
+            const std::vector<Stretch> stretches(records, s);
+            return enhanced ? emfDrawing(10, 8, source, stretches) : wmfDrawing(10, 8, source, stretches);
+        };
+        EXPECT_EQ(ostra::readMetafile(file(whole, 16)).bitmap.width(), 10);
+        EXPECT_EQ(ostra::readMetafile(file(halfOutside, 32)).bitmap.width(), 10);
+        try {
+            ostra::readMetafile(file(whole, 17));
+            ADD_FAILURE() << "17 layers loaded";
+        } catch (const ostra::EInvalidGraphic& e) {
+            EXPECT_STREQ(e.what(), "Metafile is not valid");
+        }
+    }
 }
 
 TEST(MetafileReader, MalformedAndHostileFilesFailCleanly)
