@@ -217,6 +217,7 @@ private:
     // emboss, plasma): a floating block or pending text drawn in becomes part of the
     // picture, so no later press or answer takes the change back. The selection stays.
     void keepPendingPasteAsShown();
+    void movePasteRectTo(int left, int top);
     void drawSavedText(int x, int y);
     void placeFloatingBlock(Bitmap block);
     std::optional<TColor> pasteKey() const;

@@ -217,6 +217,20 @@ void TImageEd::keepPendingPasteAsShown()
     }
 }
 
+void TImageEd::movePasteRectTo(int left, int top)
+{
+    // A flipped block or a placed text carries its selection, which Crop cuts.
+    if (HasSelection) {
+        const int dx = left - PasteRect.left;
+        const int dy = top - PasteRect.top;
+        SelX1 += dx;
+        SelX2 += dx;
+        SelY1 += dy;
+        SelY2 += dy;
+    }
+    PasteRect = {left, top, left + PasteRect.width(), top + PasteRect.height()};
+}
+
 bool TImageEd::runPendingPaste(PendingPasteOp op)
 {
     const PendingPasteRow row = pendingPasteRow(op);
@@ -394,6 +408,7 @@ void TImageEd::SaveUndo()
 void TImageEd::Undo()
 {
     HasSelection = false;
+    if (picture_ != undo_) IsDirty = true;
     picture_ = undo_;
 }
 

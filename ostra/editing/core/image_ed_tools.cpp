@@ -175,7 +175,7 @@ bool TImageEd::inPasteHandle(int x, int y) const
 
 void TImageEd::pastePress(int x, int y)
 {
-    const bool inside = x > PasteRect.left && x < PasteRect.right && y > PasteRect.top && y < PasteRect.bottom;
+    const bool inside = x >= PasteRect.left && x < PasteRect.right && y >= PasteRect.top && y < PasteRect.bottom;
     if (inside) {
         if (!pasteDragging_) {
             grabOffset_ = {x - PasteRect.left, y - PasteRect.top};
@@ -206,11 +206,7 @@ void TImageEd::pasteMove(Qt::MouseButtons buttons, int x, int y)
 {
     const bool inside = x >= PasteRect.left && x < PasteRect.right && y >= PasteRect.top && y < PasteRect.bottom;
     if (inside) {
-        if ((buttons & Qt::LeftButton) && pasteDragging_) {
-            const int w = PasteRect.width();
-            const int h = PasteRect.height();
-            PasteRect = {x - grabOffset_.x(), y - grabOffset_.y(), x - grabOffset_.x() + w, y - grabOffset_.y() + h};
-        }
+        if ((buttons & Qt::LeftButton) && pasteDragging_) movePasteRectTo(x - grabOffset_.x(), y - grabOffset_.y());
         cursor_ = kHandOpen;
         return;
     }
@@ -225,9 +221,7 @@ void TImageEd::pasteRelease(int x, int y)
         return;
     }
     IsDirty = true;
-    const int w = PasteRect.width();
-    const int h = PasteRect.height();
-    PasteRect = {x - grabOffset_.x(), y - grabOffset_.y(), x - grabOffset_.x() + w, y - grabOffset_.y() + h};
+    movePasteRectTo(x - grabOffset_.x(), y - grabOffset_.y());
     if (textPending_) drawSavedText(PasteRect.left, PasteRect.top);
     else applyFloatingBlock();
     pasteDragging_ = false;

@@ -494,6 +494,44 @@ TEST_F(SurfaceSelection, OperationsWithoutAQuestionKeepTheBlockOrTextAsShown)
     }
 }
 
+// A floating selection or pending text that is moved takes its selection along, so
+// Crop cuts what the frame shows; a pasted block has no selection to crop.
+TEST_F(SurfaceSelection, MovingAFloatingSelectionMovesWhatCropCuts)
+{
+    const Bitmap original = ostratest::randomBitmap(70, 50, PixelFormat::pf24, 34);
+    for (const auto& [name, makeFloating] : flippedBlockOrText()) {
+        ed.Assign(original);
+        makeFloating(ed);
+        const QRect before = ed.ClipRectToPicture();
+        dragInSteps(ed, {7, 7}, {27, 22});
+        ASSERT_EQ(ed.PasteRect.left, 25) << name;
+        const Bitmap shown = ed.picture();
+        ed.Crop();
+        EXPECT_TRUE(samePixels(ed.picture(), copyRect(shown, before.translated(20, 15)))) << name;
+    }
+
+    ed.Assign(original);
+    clipboard.setImage(solidImage(10, 10, Qt::blue));
+    ed.PasteAsSelection();
+    dragInSteps(ed, {3, 3}, {23, 23});
+    ASSERT_EQ(ed.PasteRect.left, 20);
+    EXPECT_FALSE(ed.HasSelection);
+}
+
+// Undo marks the picture changed when it changes it, as after a Save.
+TEST_F(SurfaceSelection, UndoThatChangesThePictureMarksItChanged)
+{
+    ed.Assign(ostratest::randomBitmap(30, 20, PixelFormat::pf24, 35));
+    ed.Undo();
+    EXPECT_FALSE(ed.IsDirty);
+    dragFromTo({2, 2}, {9, 9});
+    ed.Crop();
+    ed.IsDirty = false;  // saved
+    ed.Undo();
+    EXPECT_EQ(ed.picture().width(), 30);
+    EXPECT_TRUE(ed.IsDirty);
+}
+
 TEST_F(SurfaceSelection, LoadsRoundTripAndFailCleanly)
 {
     const Bitmap original = ostratest::randomBitmap(9, 7, PixelFormat::pf24, 4);
