@@ -39,7 +39,8 @@ constexpr PendingPasteRow pendingPasteRow(PendingPasteOp op)
     case PendingPasteOp::Resample: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::SetCanvasSize: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::SelectAll: return {FloatingStep::Ask, TextStep::Ask, false};
-    case PendingPasteOp::SetColorDepth: return {FloatingStep::Ask, TextStep::Ask, false};
+    // The colour-depth commands snapshot after the step, so No leaves no block in it.
+    case PendingPasteOp::SetColorDepth: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::GrayScale: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::Negative: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::BrightnessContrast: return {FloatingStep::Ask, TextStep::Ask, true};

@@ -206,7 +206,7 @@ TEST_F(SurfaceSelection, PendingPasteQuestionTable)
         {"Resample", [](TImageEd& e) { e.Resample(30, 30); }, true, true, true},
         {"SetCanvasSize", [](TImageEd& e) { e.SetCanvasSize(30, 30); }, true, true, true},
         {"SelectAll", [](TImageEd& e) { e.SelectAll(); }, true, true, false},
-        {"SetColorDepth", [](TImageEd& e) { e.SetColorDepth(PixelFormat::pf24, 256); }, true, true, false},
+        {"SetColorDepth", [](TImageEd& e) { e.SetColorDepth(PixelFormat::pf24, 256); }, true, true, true},
         {"GrayScale", [](TImageEd& e) { e.GrayScale(); }, true, true, true},
         {"Negative", [](TImageEd& e) { e.Negative(); }, true, true, true},
         {"BrightnessContrast", [](TImageEd& e) { e.BrightnessContrast(1, 1); }, true, true, true},
