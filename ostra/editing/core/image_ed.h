@@ -203,10 +203,21 @@ private:
     void prepareOperation();
     void restoreSnapshot() { picture_ = undo_; }
     void applyFloatingBlock();
-    // Draws the floating block or pending text again over the snapshot, then ends it.
+    // Takes a floating block or pending text that is drawn in off the picture (back to
+    // the snapshot); false when it was not drawn in.
+    bool liftPendingPaste();
+    // Before the block or text is drawn again: the snapshot becomes the picture without
+    // it, as it is now (a No may have taken it out before later operations).
+    void liftForRedraw();
+    // Draws the floating block or pending text onto the picture as it is, then ends it.
     void applyPendingPaste();
     // Ends the floating block or pending text as the picture shows it.
     void endPendingPaste();
+    // Before a change that asks nothing (a drawing tool's press, cut, colour replacement,
+    // emboss, plasma): a floating block or pending text drawn in becomes part of the
+    // picture, so no later press or answer takes the change back. The selection stays.
+    void keepPendingPasteAsShown();
+    void movePasteRectTo(int left, int top);
     void drawSavedText(int x, int y);
     void placeFloatingBlock(Bitmap block);
     std::optional<TColor> pasteKey() const;
@@ -244,6 +255,9 @@ private:
     bool pasteDragging_ = false;
     bool pasteResizing_ = false;
     bool textPending_ = false;
+    // The floating block or pending text is drawn in, over the snapshot; a No takes it
+    // out and it stays armed until drawn again. Read only while one is pending.
+    bool pasteShown_ = false;
     FontData savedFont_;
     QPoint grabOffset_;
     QPoint shapeAnchor_;

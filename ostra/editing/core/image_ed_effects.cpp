@@ -84,6 +84,7 @@ void TImageEd::ColorizeHSV(int hue, int saturation, int value)
 
 void TImageEd::ApplyEmboss(int depth, bool useImageColors, double azimuth, double elevation)
 {
+    keepPendingPasteAsShown();
     SaveUndo();
     if (picture_.format() == PixelFormat::pf24) EmbossBitmap(picture_, depth, useImageColors, azimuth, elevation);
     IsDirty = true;
@@ -96,6 +97,7 @@ void TImageEd::FillPlasma(int roughness)
         return;
     }
     const BusyScope busy;
+    keepPendingPasteAsShown();
     SaveUndo();
     std::unique_ptr<RandomSource> clockSeeded;
     RandomSource* random = random_;

@@ -142,6 +142,7 @@ void TImageEd::Negative()
 void TImageEd::forEachSelectedPixel(const std::function<void(int, int)>& visit)
 {
     if (!regionExists_ && !HasSelection) return;
+    keepPendingPasteAsShown();
     HasSelection = false;
     SaveUndo();
     const QRect pictureRect(0, 0, picture_.width(), picture_.height());

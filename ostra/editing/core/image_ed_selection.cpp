@@ -39,14 +39,16 @@ constexpr PendingPasteRow pendingPasteRow(PendingPasteOp op)
     case PendingPasteOp::Resample: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::SetCanvasSize: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::SelectAll: return {FloatingStep::Ask, TextStep::Ask, false};
-    case PendingPasteOp::SetColorDepth: return {FloatingStep::Ask, TextStep::Ask, false};
+    // The colour-depth commands snapshot after the step, so No leaves no block in it.
+    case PendingPasteOp::SetColorDepth: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::GrayScale: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::Negative: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::BrightnessContrast: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::ApplyFilter: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::Colorize: return {FloatingStep::Ask, TextStep::Ask, true};
     case PendingPasteOp::RotateFlip: return {FloatingStep::Ask, TextStep::Refuse, false};
-    case PendingPasteOp::Paste: return {FloatingStep::Ask, TextStep::None, true};
+    // A pending text ends as shown: the pasted block must not be taken for it.
+    case PendingPasteOp::Paste: return {FloatingStep::Ask, TextStep::KeepAsShown, true};
     case PendingPasteOp::AddText: return {FloatingStep::Ask, TextStep::None, true};
     case PendingPasteOp::CountColors: return {FloatingStep::None, TextStep::Ask, false};
     // Both replace the picture the block or text was drawn on: a later restore of the
@@ -165,20 +167,69 @@ std::optional<TColor> TImageEd::pasteKey() const
     return rgb(c.r, c.g, c.b);
 }
 
-void TImageEd::applyFloatingBlock() { canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey()); }
+void TImageEd::applyFloatingBlock()
+{
+    canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey());
+    pasteShown_ = true;
+}
+
+bool TImageEd::liftPendingPaste()
+{
+    if (!pasteShown_) return false;
+    restoreSnapshot();
+    pasteShown_ = false;
+    return true;
+}
+
+void TImageEd::liftForRedraw()
+{
+    if (!liftPendingPaste()) SaveUndo();
+}
 
 void TImageEd::applyPendingPaste()
 {
-    restoreSnapshot();
-    if (textPending_) AddText({}, PasteRect.left, PasteRect.top);
-    else applyFloatingBlock();
+    if (textPending_) {
+        AddText({}, PasteRect.left, PasteRect.top);
+    } else {
+        liftForRedraw();
+        applyFloatingBlock();
+    }
     endPendingPaste();
 }
 
 void TImageEd::endPendingPaste()
 {
     textPending_ = false;
+    pasteShown_ = false;
     SetTool(int(TEditMode::emSelect));
+}
+
+void TImageEd::keepPendingPasteAsShown()
+{
+    if (!pasteShown_) return;
+    if (EditMode == TEditMode::emPaste) {
+        const bool selection = HasSelection;  // what the change works on
+        endPendingPaste();
+        HasSelection = selection;
+    } else if (textPending_) {
+        // The text's tool was left; the user's tool stays.
+        textPending_ = false;
+        pasteShown_ = false;
+    }
+}
+
+void TImageEd::movePasteRectTo(int left, int top)
+{
+    // A flipped block or a placed text carries its selection, which Crop cuts.
+    if (HasSelection) {
+        const int dx = left - PasteRect.left;
+        const int dy = top - PasteRect.top;
+        SelX1 += dx;
+        SelX2 += dx;
+        SelY1 += dy;
+        SelY2 += dy;
+    }
+    PasteRect = {left, top, left + PasteRect.width(), top + PasteRect.height()};
 }
 
 bool TImageEd::runPendingPaste(PendingPasteOp op)
@@ -191,7 +242,7 @@ bool TImageEd::runPendingPaste(PendingPasteOp op)
             IsDirty = true;
             applyPendingPaste();
         } else {
-            restoreSnapshot();
+            liftPendingPaste();
         }
     }
     if (textPending_ && row.textStep == TextStep::Ask) {
@@ -199,7 +250,7 @@ bool TImageEd::runPendingPaste(PendingPasteOp op)
             IsDirty = true;
             applyPendingPaste();
         } else {
-            restoreSnapshot();
+            liftPendingPaste();
         }
     }
     if ((floating && row.floatingStep == FloatingStep::KeepAsShown) ||
@@ -255,6 +306,7 @@ void TImageEd::CopySelection()
 
 void TImageEd::CutSelection()
 {
+    if (regionExists_ || HasSelection) keepPendingPasteAsShown();
     if (regionExists_) {
         RasterCanvas c = canvas();
         c.pen = {BKColor, 1, PenStyle::Solid, PenMode::Copy};
@@ -312,6 +364,7 @@ void TImageEd::drawSavedText(int x, int y)
     RasterCanvas c = canvas();
     c.font = savedFont_;
     c.drawText(x, y, savedFont_.text);
+    pasteShown_ = true;
 }
 
 void TImageEd::AddText(const QString& text, int x, int y)
@@ -321,7 +374,7 @@ void TImageEd::AddText(const QString& text, int x, int y)
     } else {
         // A pending text moves: lift it off the picture before the snapshot, so that
         // neither it nor Undo and "No" keep a copy at the old point.
-        restoreSnapshot();
+        liftPendingPaste();
         SaveUndo();
     }
     HasSelection = false;
@@ -341,6 +394,7 @@ void TImageEd::AddText(const QString& text, int x, int y)
     SetTool(int(TEditMode::emPaste));
     HasSelection = true;
     textPending_ = true;
+    pasteShown_ = true;
     IsDirty = true;
 }
 
@@ -355,6 +409,7 @@ void TImageEd::SaveUndo()
 void TImageEd::Undo()
 {
     HasSelection = false;
+    if (picture_ != undo_) IsDirty = true;
     picture_ = undo_;
 }
 
@@ -366,6 +421,7 @@ void TImageEd::resetState()
     HasSelection = false;
     Selecting = false;
     textPending_ = false;
+    pasteShown_ = false;
     pasteDragging_ = false;
     pasteResizing_ = false;
     dragActive_ = false;
@@ -379,6 +435,7 @@ bool TImageEd::LoadFromStream(std::span<const std::uint8_t> bmpFile)
     SetTool(int(TEditMode::emSelect));
     HasSelection = false;
     textPending_ = false;
+    pasteShown_ = false;
     try {
         picture_ = loadBmp(bmpFile);
     } catch (const std::exception&) {
@@ -425,6 +482,7 @@ void TImageEd::NewImage(PixelFormat format, int height, int width)
 {
     checkNewPictureSize(width, height, format);
     textPending_ = false;
+    pasteShown_ = false;
     picture_ = makeFreshBitmap(format, width, height);
     undo_ = picture_;
     HasSelection = false;

@@ -36,6 +36,7 @@ void TImageEd::SetTool(int ordinal)
     default: cursor_ = kCross; break;
     }
     EditMode = ordinal == int(TEditMode::emBrush) ? TEditMode::emSelect : static_cast<TEditMode>(ordinal);
+    if (EditMode != TEditMode::emPaste && !textPending_) pasteShown_ = false;
 }
 
 void TImageEd::MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int x,
@@ -47,12 +48,14 @@ void TImageEd::MouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::K
     case TEditMode::emBrush: selectPress(x, y); break;
     case TEditMode::emPaste: pastePress(x, y); break;
     case TEditMode::emPen: {
+        keepPendingPasteAsShown();
         SaveUndo();
         penColor_ = left ? FGColor : BKColor;
         penPos_ = {x, y};
         break;
     }
     case TEditMode::emFill: {
+        keepPendingPasteAsShown();
         if (left) brushColor_ = FGColor;
         else if (buttons & Qt::RightButton) brushColor_ = BKColor;
         RasterCanvas c = canvas();
@@ -158,7 +161,7 @@ void TImageEd::selectRelease()
                                  QPoint(std::max(SelX1, SelX2) - 1, std::max(SelY1, SelY2) - 1)) &
                            QRect(0, 0, picture_.width(), picture_.height());
         PasteRect = {band.left(), band.top(), band.left() + band.width(), band.top() + band.height()};
-        canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey());
+        applyFloatingBlock();
         EditMode = TEditMode::emPaste;
         pasteResizing_ = false;
     }
@@ -172,11 +175,11 @@ bool TImageEd::inPasteHandle(int x, int y) const
 
 void TImageEd::pastePress(int x, int y)
 {
-    const bool inside = x > PasteRect.left && x < PasteRect.right && y > PasteRect.top && y < PasteRect.bottom;
+    const bool inside = x >= PasteRect.left && x < PasteRect.right && y >= PasteRect.top && y < PasteRect.bottom;
     if (inside) {
         if (!pasteDragging_) {
             grabOffset_ = {x - PasteRect.left, y - PasteRect.top};
-            restoreSnapshot();
+            liftForRedraw();
         }
         pasteDragging_ = true;
         return;
@@ -184,7 +187,7 @@ void TImageEd::pastePress(int x, int y)
     if (inPasteHandle(x, y) && !textPending_) {
         // Always lift the block: Selecting stays set after a release, so it does not tell
         // whether the block is drawn, and a second resize would leave the old block behind.
-        restoreSnapshot();
+        liftForRedraw();
         pasteResizing_ = true;
         Selecting = true;
         dragActive_ = true;
@@ -203,11 +206,7 @@ void TImageEd::pasteMove(Qt::MouseButtons buttons, int x, int y)
 {
     const bool inside = x >= PasteRect.left && x < PasteRect.right && y >= PasteRect.top && y < PasteRect.bottom;
     if (inside) {
-        if ((buttons & Qt::LeftButton) && pasteDragging_) {
-            const int w = PasteRect.width();
-            const int h = PasteRect.height();
-            PasteRect = {x - grabOffset_.x(), y - grabOffset_.y(), x - grabOffset_.x() + w, y - grabOffset_.y() + h};
-        }
+        if ((buttons & Qt::LeftButton) && pasteDragging_) movePasteRectTo(x - grabOffset_.x(), y - grabOffset_.y());
         cursor_ = kHandOpen;
         return;
     }
@@ -222,17 +221,16 @@ void TImageEd::pasteRelease(int x, int y)
         return;
     }
     IsDirty = true;
-    const int w = PasteRect.width();
-    const int h = PasteRect.height();
-    PasteRect = {x - grabOffset_.x(), y - grabOffset_.y(), x - grabOffset_.x() + w, y - grabOffset_.y() + h};
+    movePasteRectTo(x - grabOffset_.x(), y - grabOffset_.y());
     if (textPending_) drawSavedText(PasteRect.left, PasteRect.top);
-    else canvas().stretchDraw(pastePicture_, PasteRect.toQRect(), pasteKey());
+    else applyFloatingBlock();
     pasteDragging_ = false;
 }
 
 void TImageEd::shapePress(Qt::MouseButtons buttons, int x, int y)
 {
     if (!(buttons & Qt::LeftButton)) return;
+    keepPendingPasteAsShown();
     if (HasSelection) {
         HasSelection = false;
         SaveUndo();
@@ -314,6 +312,7 @@ void TImageEd::freeSelectPress(Qt::MouseButtons buttons, int x, int y)
     points_.assign(1, QPoint(x, y));
     Selecting = true;
     dragActive_ = true;
+    keepPendingPasteAsShown();
     SaveUndo();
 }
 

@@ -53,8 +53,8 @@ bool convertToDepth(edit::TImageEd& image, int targetBits, int paletteBits, Dith
     case 4:
     case 8:
         if (current == PixelFormat::pf8 && targetBits == 8) {
-            image.SetColorDepth(PixelFormat::pf24, 256);
-            picture = reduceColorsToBits(image.picture(), reductionBits, dither);
+            picture.convertTo(PixelFormat::pf24, picture.colorTable());
+            picture = reduceColorsToBits(picture, reductionBits, dither);
         } else {
             if (current == PixelFormat::pf4 && targetBits == 4) return false;
             ConvertColorDepth(picture, targetBits, reductionBits, dither);
@@ -94,7 +94,8 @@ void EditorCommands::ColorsDepth()
         if (!readable) return;
         const int paletteBits = dialog.PaletteDepth->currentText().toInt();
         const Dither dither = dialog.reductionMethodIndex() == 1 ? Dither::FloydSteinberg : Dither::Nearest;
-        image.SaveUndo();
+        // The step takes the snapshot after it, so a block answered No is in neither.
+        image.runPendingPaste(edit::PendingPasteOp::SetColorDepth);
         convertToDepth(image, targetBits, paletteBits, dither);
         redraw(window);
         main_.UpdateImageStatus();
@@ -209,7 +210,6 @@ void EditorCommands::ColorsDepth24()
 {
     withWindow([&](ImageWindow& window) {
         if (refusedInZoomMode(window)) return;
-        window.image().SaveUndo();
         window.image().SetColorDepth(PixelFormat::pf24, 256);
         redraw(window);
         main_.UpdateImageStatus();
@@ -221,7 +221,6 @@ void EditorCommands::ColorsDepth8()
 {
     withWindow([&](ImageWindow& window) {
         if (refusedInZoomMode(window)) return;
-        window.image().SaveUndo();
         window.image().SetColorDepth(PixelFormat::pf8, 256);
         const ColorTable& table = window.image().picture().colorTable();
         EditorSettings& settings = main_.settings();

@@ -2,6 +2,7 @@
 
 #include "ostra/editing/core/bitmap_clipboard.h"
 #include "ostra/editing/core/picture_ops.h"
+#include "ostra/editing/core/random_source.h"
 #include "ostra/formats/core/bmp.h"
 #include "ostra/formats/core/errors.h"
 #include "ostra/formats/qt/qimage_view.h"
@@ -23,6 +24,18 @@ QImage solidImage(int w, int h, Qt::GlobalColor color)
 }
 
 using SurfaceSelection = SurfaceTest;
+using PendingMaker = std::pair<const char*, std::function<void(TImageEd&)>>;
+
+// A flipped block floating over (5, 5)-(14, 14), or the text "Hi" placed at (5, 5).
+std::vector<PendingMaker> flippedBlockOrText()
+{
+    return {{"flipped block",
+             [](TImageEd& e) {
+                 dragInSteps(e, {5, 5}, {14, 14});
+                 e.Flip(true, false);
+             }},
+            {"text", [](TImageEd& e) { e.AddText("Hi", 5, 5); }}};
+}
 
 TEST_F(SurfaceSelection, UndoRightAfterLoadAndTwice)
 {
@@ -193,7 +206,7 @@ TEST_F(SurfaceSelection, PendingPasteQuestionTable)
         {"Resample", [](TImageEd& e) { e.Resample(30, 30); }, true, true, true},
         {"SetCanvasSize", [](TImageEd& e) { e.SetCanvasSize(30, 30); }, true, true, true},
         {"SelectAll", [](TImageEd& e) { e.SelectAll(); }, true, true, false},
-        {"SetColorDepth", [](TImageEd& e) { e.SetColorDepth(PixelFormat::pf24, 256); }, true, true, false},
+        {"SetColorDepth", [](TImageEd& e) { e.SetColorDepth(PixelFormat::pf24, 256); }, true, true, true},
         {"GrayScale", [](TImageEd& e) { e.GrayScale(); }, true, true, true},
         {"Negative", [](TImageEd& e) { e.Negative(); }, true, true, true},
         {"BrightnessContrast", [](TImageEd& e) { e.BrightnessContrast(1, 1); }, true, true, true},
@@ -280,18 +293,10 @@ TEST_F(SurfaceSelection, CropKeepsAFloatingBlockOrPendingTextAsShown)
 // take back and the zoom edits stay, whatever the answer would have been.
 TEST_F(SurfaceSelection, ZoomHandBackKeepsAFloatingBlockOrPendingTextAsShown)
 {
-    const std::vector<std::pair<const char*, std::function<void()>>> pendings = {
-        {"flipped block",
-         [this] {
-             dragFromTo({5, 5}, {14, 14});
-             ed.Flip(true, false);
-         }},
-        {"text", [this] { ed.AddText("Hi", 5, 5); }},
-    };
-    for (const auto& [name, makePending] : pendings) {
+    for (const auto& [name, makePending] : flippedBlockOrText()) {
         for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
             ed.Assign(ostratest::randomBitmap(40, 30, PixelFormat::pf24, 32));
-            makePending();
+            makePending(ed);
             Bitmap zoomed = ed.picture();
             RasterCanvas zoomCanvas(zoomed);
             zoomCanvas.brush = {kBlue, BrushStyle::Solid};
@@ -311,6 +316,220 @@ TEST_F(SurfaceSelection, ZoomHandBackKeepsAFloatingBlockOrPendingTextAsShown)
             EXPECT_TRUE(samePixels(ed.picture(), reference.picture())) << name << " answer " << int(answer);
         }
     }
+}
+
+// A block or text left armed by "No" is drawn onto the picture as it is when it is
+// applied later: the operations answered No stay, whether the block or text is then
+// pressed away, dragged first, or applied by a later Yes. Undo then takes off only it.
+TEST_F(SurfaceSelection, ArmedBlockOrTextAppliesOntoTheCurrentPicture)
+{
+    const std::vector<PendingMaker> pendings = {
+        {"pasted block",
+         [this](TImageEd& e) {
+             clipboard.setImage(solidImage(12, 8, Qt::blue));
+             e.PasteAsSelection();
+             dragInSteps(e, {2, 2}, {32, 22});
+         }},
+        {"text", [](TImageEd& e) { e.AddText("HI", 30, 20); }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(TImageEd&)>>> endings = {
+        {"press outside", [](TImageEd& e) { e.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 1, 55); }},
+        {"later Yes",
+         [this](TImageEd& e) {
+             prompter.scriptAnswer(platform::Answer::Yes);
+             e.SelectAll();
+         }},
+        {"dragged, then pressed outside",
+         [](TImageEd& e) {
+             const QPoint grab(e.PasteRect.left + 1, e.PasteRect.top + 1);
+             dragInSteps(e, grab, grab + QPoint(10, 5));
+             e.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 1, 55);
+         }},
+    };
+    const Bitmap original = ostratest::randomBitmap(80, 60, PixelFormat::pf24, 33);
+    for (const auto& [pendingName, makePending] : pendings) {
+        for (const auto& [endingName, end] : endings) {
+            const std::string row = std::string(pendingName) + ", " + endingName;
+            TImageEd reference(prompter, clipboard);
+            reference.Assign(original);
+            reference.GrayScale();
+            reference.Negative();
+            const Bitmap operated = reference.picture();
+            makePending(reference);
+            end(reference);
+
+            ed.Assign(original);
+            makePending(ed);
+            prompter.scriptAnswer(platform::Answer::No);
+            ed.GrayScale();
+            prompter.scriptAnswer(platform::Answer::No);
+            ed.Negative();  // a second No must not take back the first operation
+            EXPECT_TRUE(samePixels(ed.picture(), operated)) << row;
+            end(ed);
+            EXPECT_EQ(ed.EditMode, TEditMode::emSelect) << row;
+            EXPECT_FALSE(ed.textPending()) << row;
+            EXPECT_TRUE(samePixels(ed.picture(), reference.picture())) << row;
+            ed.Undo();
+            EXPECT_TRUE(samePixels(ed.picture(), operated)) << row;
+        }
+    }
+}
+
+// Paste while a text is pending ends the text as it is shown; the pasted block is
+// then an ordinary block, applied where it lies.
+TEST_F(SurfaceSelection, PasteWhileATextIsPendingEndsTheText)
+{
+    ed.Assign(uniform24(80, 60, kWhite));
+    clipboard.setImage(solidImage(10, 10, Qt::blue));
+    ed.AddText("HI", 0, 0);
+    dragInSteps(ed, {2, 2}, {52, 42});
+    const Bitmap withText = ed.picture();
+    ASSERT_NE(withText, uniform24(80, 60, kWhite));
+    ed.PasteAsSelection();
+    EXPECT_FALSE(ed.textPending());
+    EXPECT_EQ(ed.PasteRect, (TRect{0, 0, 10, 10}));
+    click(70, 55);
+    Bitmap expected = withText;
+    RasterCanvas c(expected);
+    c.brush = {kBlue, BrushStyle::Solid};
+    c.fillRect(0, 0, 10, 10);
+    EXPECT_TRUE(samePixels(ed.picture(), expected));
+    EXPECT_TRUE(prompter.messageTexts().isEmpty()) << prompter.messageTexts().join('|').toStdString();
+}
+
+// What a drawing tool does after a text was placed stays, whatever the answer to the
+// text question; a text taken out of the picture by an earlier No is drawn over it.
+TEST_F(SurfaceSelection, DrawingAfterAPlacedTextSurvivesTheTextQuestion)
+{
+    struct Tool {
+        const char* name;
+        TEditMode mode;
+        QPoint from, to;
+    };
+    const std::vector<Tool> tools = {
+        {"pen", TEditMode::emPen, {40, 40}, {70, 50}},
+        {"fill", TEditMode::emFill, {60, 50}, {60, 50}},
+        {"rectangle", TEditMode::emRectangle, {40, 35}, {70, 55}},
+    };
+    // The text on white, the drawings inside a red box apart from it.
+    Bitmap base = uniform24(80, 60, kWhite);
+    RasterCanvas baseCanvas(base);
+    baseCanvas.brush = {kRed, BrushStyle::Solid};
+    baseCanvas.fillRect(35, 30, 80, 60);
+    for (const bool textTakenOutFirst : {false, true}) {
+        for (const Tool& tool : tools) {
+            for (const platform::Answer answer : {platform::Answer::Yes, platform::Answer::No}) {
+                const std::string row = std::string(tool.name) + (answer == platform::Answer::Yes ? ", Yes" : ", No") +
+                                        (textTakenOutFirst ? ", text taken out first" : "");
+                platform::FakePrompter questions;
+                questions.setFailureHandler([&](const QString& what) { ADD_FAILURE() << row << ": " << what.toStdString(); });
+                TImageEd e(questions, clipboard);
+                e.Assign(base);
+                e.FGColor = kBlue;
+                e.AddText("HI", 2, 2);
+                const Bitmap textOnly = e.picture();
+                if (textTakenOutFirst) {
+                    questions.scriptAnswer(platform::Answer::No);
+                    e.SelectAll();
+                }
+                e.SetTool(int(tool.mode));
+                e.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, tool.from.x(), tool.from.y());
+                e.MouseMove(Qt::LeftButton, {}, tool.to.x(), tool.to.y());
+                e.MouseUp(Qt::LeftButton, {}, {}, tool.to.x(), tool.to.y());
+                ASSERT_EQ(GetPixel24(e.picture(), tool.from.x(), tool.from.y()), ColorToPixel(kBlue)) << row;
+                Bitmap expected = e.picture();
+                if (textTakenOutFirst && answer == platform::Answer::Yes) {
+                    for (int y = 0; y < 30; ++y)
+                        for (int x = 0; x < 35; ++x) SetPixel24(expected, x, y, *GetPixel24(textOnly, x, y));
+                }
+                questions.scriptAnswer(answer);
+                e.CountColors();
+                EXPECT_TRUE(samePixels(e.picture(), expected)) << row;
+                EXPECT_EQ(e.textPending(), textTakenOutFirst && answer == platform::Answer::No) << row;
+            }
+        }
+    }
+}
+
+// The operations that ask nothing (cut, colour replacement, emboss, plasma) keep a
+// floating block or a pending text as shown: no later press or answer takes them back.
+TEST_F(SurfaceSelection, OperationsWithoutAQuestionKeepTheBlockOrTextAsShown)
+{
+    const std::vector<std::pair<const char*, std::function<void(TImageEd&)>>> operations = {
+        {"Cut", [](TImageEd& e) { e.CutSelection(); }},
+        {"ReplaceColor", [](TImageEd& e) { e.ReplaceColor(kRed, kBlue); }},
+        {"ApplyEmboss", [](TImageEd& e) { e.ApplyEmboss(3, true, 45, 45); }},
+        {"FillPlasma", [](TImageEd& e) { e.FillPlasma(5); }},
+    };
+    const std::vector<PendingMaker> pendings = {
+        flippedBlockOrText().front(),
+        {"text, then another tool's selection",
+         [](TImageEd& e) {
+             e.AddText("Hi", 30, 20);
+             e.SetTool(int(TEditMode::emSelect));
+             dragInSteps(e, {5, 5}, {14, 14});
+         }},
+    };
+    Bitmap original = uniform24(60, 40, kRed);
+    RasterCanvas(original).setPixel(6, 6, kWhite);  // the flip shows
+    for (const auto& [pendingName, makePending] : pendings) {
+        for (const auto& [operationName, operate] : operations) {
+            const std::string row = std::string(pendingName) + ", " + operationName;
+            platform::FakePrompter questions;
+            TImageEd e(questions, clipboard);
+            SeededRandomSource random(9);
+            e.setRandomSource(&random);
+            e.FGColor = kBlue;
+            e.Assign(original);
+            makePending(e);
+            operate(e);
+            const Bitmap operated = e.picture();
+            questions.scriptAnswer(platform::Answer::No);
+            e.CountColors();
+            e.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 55, 35);
+            EXPECT_TRUE(samePixels(e.picture(), operated)) << row;
+            EXPECT_FALSE(e.textPending()) << row;
+            EXPECT_TRUE(questions.messageTexts().isEmpty()) << row;
+        }
+    }
+}
+
+// A floating selection or pending text that is moved takes its selection along, so
+// Crop cuts what the frame shows; a pasted block has no selection to crop.
+TEST_F(SurfaceSelection, MovingAFloatingSelectionMovesWhatCropCuts)
+{
+    const Bitmap original = ostratest::randomBitmap(70, 50, PixelFormat::pf24, 34);
+    for (const auto& [name, makeFloating] : flippedBlockOrText()) {
+        ed.Assign(original);
+        makeFloating(ed);
+        const QRect before = ed.ClipRectToPicture();
+        dragInSteps(ed, {7, 7}, {27, 22});
+        ASSERT_EQ(ed.PasteRect.left, 25) << name;
+        const Bitmap shown = ed.picture();
+        ed.Crop();
+        EXPECT_TRUE(samePixels(ed.picture(), copyRect(shown, before.translated(20, 15)))) << name;
+    }
+
+    ed.Assign(original);
+    clipboard.setImage(solidImage(10, 10, Qt::blue));
+    ed.PasteAsSelection();
+    dragInSteps(ed, {3, 3}, {23, 23});
+    ASSERT_EQ(ed.PasteRect.left, 20);
+    EXPECT_FALSE(ed.HasSelection);
+}
+
+// Undo marks the picture changed when it changes it, as after a Save.
+TEST_F(SurfaceSelection, UndoThatChangesThePictureMarksItChanged)
+{
+    ed.Assign(ostratest::randomBitmap(30, 20, PixelFormat::pf24, 35));
+    ed.Undo();
+    EXPECT_FALSE(ed.IsDirty);
+    dragFromTo({2, 2}, {9, 9});
+    ed.Crop();
+    ed.IsDirty = false;  // saved
+    ed.Undo();
+    EXPECT_EQ(ed.picture().width(), 30);
+    EXPECT_TRUE(ed.IsDirty);
 }
 
 TEST_F(SurfaceSelection, LoadsRoundTripAndFailCleanly)

@@ -49,7 +49,7 @@ std::vector<SweepStep> sweepSteps()
         {"Rotate", never, [](TImageEd& e, Random& r) { e.Rotate(r(-360, 360)); }},
         {"Flip", [](const TImageEd& e) { return !selected(e) && (is24(e) || e.picture().format() == PixelFormat::pf8); },
          [](TImageEd& e, Random& r) { e.Flip(r(0, 1), r(0, 1)); }},
-        {"SetColorDepth", never,
+        {"SetColorDepth", always,
          [](TImageEd& e, Random& r) {
              e.SetColorDepth(r(0, 1) ? PixelFormat::pf8 : PixelFormat::pf24, r(0, 1) ? 256 : r(1, 256));
          }},

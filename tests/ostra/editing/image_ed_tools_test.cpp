@@ -44,6 +44,13 @@ TEST(TraceWand, Cases)
 
 using SurfaceTools = SurfaceTest;
 
+QImage blueBlock()
+{
+    QImage block(10, 10, QImage::Format_RGB32);
+    block.fill(Qt::blue);
+    return block;
+}
+
 TEST_F(SurfaceTools, WandToolMessagesAndRegions)
 {
     ed.Assign(Bitmap(10, 10, PixelFormat::pf8));
@@ -169,11 +176,7 @@ TEST_F(SurfaceTools, RoundRectCornerIsSixTenthsOff)
 TEST_F(SurfaceTools, PasteMoveResizeApplyAndBeep)
 {
     ed.Assign(uniform24(50, 50, kRed));
-    clipboard.setImage([] {
-        QImage block(10, 10, QImage::Format_RGB32);
-        block.fill(Qt::blue);
-        return block;
-    }());
+    clipboard.setImage(blueBlock());
     ed.PasteAsSelection();
     ASSERT_EQ(ed.EditMode, TEditMode::emPaste);
     EXPECT_EQ(ed.PasteRect, (TRect{0, 0, 10, 10}));
@@ -216,6 +219,29 @@ TEST_F(SurfaceTools, PasteMoveResizeApplyAndBeep)
     EXPECT_EQ(at(20, 20), kRed);
     ed.Undo();
     EXPECT_EQ(at(10, 10), kRed);  // back to the snapshot taken by the paste
+}
+
+// A press on the block's left column or top row picks it up; its right column and
+// bottom row lie outside it, so a press there applies it.
+TEST_F(SurfaceTools, PressOnTheBlocksEdgesPicksItUpOrAppliesIt)
+{
+    const std::vector<std::pair<QPoint, bool>> presses = {
+        {{0, 0}, true}, {{0, 5}, true}, {{5, 0}, true}, {{9, 9}, true}, {{10, 5}, false}, {{5, 10}, false},
+    };
+    for (const auto& [point, picksUp] : presses) {
+        ed.Assign(uniform24(50, 50, kRed));
+        clipboard.setImage(blueBlock());
+        ed.PasteAsSelection();
+        press(point.x(), point.y());
+        EXPECT_EQ(ed.pasteDragging(), picksUp) << point.x() << "," << point.y();
+        EXPECT_EQ(ed.EditMode, picksUp ? TEditMode::emPaste : TEditMode::emSelect) << point.x() << "," << point.y();
+        release(point.x(), point.y());
+        if (picksUp) {
+            EXPECT_EQ(ed.PasteRect, (TRect{0, 0, 10, 10}));
+            press(45, 45);
+        }
+        EXPECT_EQ(at(0, 0), kBlue);
+    }
 }
 
 TEST_F(SurfaceTools, FreeSelectStopsAtTheBufferAndClosesTheOutline)

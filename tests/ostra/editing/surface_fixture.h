@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ostra/editing/core/image_ed.h"
 #include "platform/fakes/fake_clipboard_port.h"
 #include "platform/fakes/fake_prompter.h"
@@ -32,6 +34,19 @@ inline bool samePixels(const Bitmap& a, const Bitmap& b)
     for (int y = 0; y < a.height(); ++y)
         if (!std::equal(a.scanLine(y), a.scanLine(y) + bytes, b.scanLine(y))) return false;
     return true;
+}
+
+// Drags with the left button in small steps, as a hand does: a floating block follows
+// only moves that stay inside it.
+inline void dragInSteps(TImageEd& ed, QPoint from, QPoint to)
+{
+    ed.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, from.x(), from.y());
+    QPoint at = from;
+    while (at != to) {
+        at += QPoint(std::clamp(to.x() - at.x(), -2, 2), std::clamp(to.y() - at.y(), -2, 2));
+        ed.MouseMove(Qt::LeftButton, {}, at.x(), at.y());
+    }
+    ed.MouseUp(Qt::LeftButton, {}, {}, to.x(), to.y());
 }
 
 class SurfaceTest : public ::testing::Test {

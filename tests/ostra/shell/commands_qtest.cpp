@@ -689,6 +689,61 @@ private slots:
         QCOMPARE(w.settings().currentFGColor, ostra::edit::kWhite);
     }
 
+    void colourDepthCommandsTakeAFloatingBlockOutBeforeConverting()
+    {
+        // A flipped block floats and the command's question is answered No: the picture
+        // is converted without the block, and the block applied later lands on the
+        // converted picture, which keeps the chosen depth.
+        struct Row {
+            const char* action;
+            PixelFormat from;
+            PixelFormat to;
+        };
+        const Row rows[] = {{"actColorsDepth8", PixelFormat::pf24, PixelFormat::pf8},
+                            {"actColorsDepth24", PixelFormat::pf8, PixelFormat::pf24},
+                            {"actColorsDepth", PixelFormat::pf24, PixelFormat::pf8},
+                            {"actColorsDepth", PixelFormat::pf8, PixelFormat::pf8}};
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ScriptedRunner runner;
+        h.forms.commands->setModalRunner(runner.runner());
+        runner.script = [](QDialog& dialog) {
+            auto& depth = dynamic_cast<ostra::edit::TfrmColorDepth&>(dialog);
+            depth.ImageDepth->setCurrentText("8");
+            depth.PaletteDepth->setCurrentText("8");
+            return int(QDialog::Accepted);
+        };
+        for (const Row& row : rows) {
+            const QString name = QStringLiteral("%1 from %2 bits").arg(row.action).arg(ostra::storageBits(row.from));
+            ImageWindow* plain = openPicture(w, picture(row.from));
+            trigger(w, row.action);
+            const Bitmap converted = plain->image().picture();
+            QVERIFY2(converted.format() == row.to, qPrintable(name));
+            plain->image().IsDirty = false;
+            plain->subWindow()->close();
+
+            ImageWindow* window = openPicture(w, picture(row.from));
+            ostra::edit::TImageEd& image = window->image();
+            image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 2, 2);
+            image.MouseMove(Qt::LeftButton, {}, 9, 9);
+            image.MouseUp(Qt::LeftButton, {}, {}, 9, 9);
+            image.Flip(true, false);
+            const auto questionsBefore = h.prompter.messageTexts().count("Apply selection?");
+            h.prompter.scriptAnswer(platform::Answer::No);
+            trigger(w, row.action);
+            QVERIFY2(h.prompter.messageTexts().count("Apply selection?") == questionsBefore + 1, qPrintable(name));
+            QVERIFY2(image.picture() == converted, qPrintable(name));
+            image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 14, 1);
+            QVERIFY2(image.picture().format() == row.to, qPrintable(name));
+            QVERIFY2(!(image.picture() == converted), qPrintable(name));
+            trigger(w, "actEditUndo");
+            QVERIFY2(image.picture() == converted, qPrintable(name));
+            image.IsDirty = false;
+            window->subWindow()->close();
+        }
+        QVERIFY(h.prompter.allScriptsUsed());
+    }
+
     void dialogsPassTheirValues()
     {
         ShellHarness h;
