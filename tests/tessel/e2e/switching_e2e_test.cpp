@@ -313,6 +313,12 @@ void SwitchingEndToEnd::spliceWaitsForTheConverter()
     qputenv("STANDIN_SLEEP_MS", "500");
     const QString turf = tree.gr + "x229__10_10_10_10.fsh";
     const QString net = tree.gr + "x19__10.fsh";
+    // No DDS is there before the converters write theirs (renamed into place as they
+    // end), so a splice that did not wait would find none and leave no output. Which
+    // outputs exist while a converter runs proves nothing: on a loaded machine the
+    // second converter may start only after the first one's splice.
+    QVERIFY(!QFileInfo::exists(tree.pf + "/tde.dds"));
+    QVERIFY(!QFileInfo::exists(tree.pf + "/net.dds"));
     for (const int n : {5, 8, 1}) {
         program.choose(n);
         program.setBox(n, true);
@@ -320,11 +326,7 @@ void SwitchingEndToEnd::spliceWaitsForTheConverter()
     bool sawConverter = false;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            if (IsProcessRunning(program.processes, "dxt.exe")) {
-                sawConverter = true;
-                if (QFileInfo::exists(turf) || QFileInfo::exists(net)) qFatal("spliced while the converter ran");
-                return false;
-            }
+            if (IsProcessRunning(program.processes, "dxt.exe")) sawConverter = true;
             return program.form->spliceWaiter().isEmpty();
         }(),
         kTimeoutMs);
