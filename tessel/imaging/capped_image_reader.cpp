@@ -33,19 +33,6 @@ std::span<const std::uint8_t> pngDataForQt(std::span<const std::uint8_t> bytes, 
     }
 }
 
-// Every picture read here becomes a surface of 4 bytes a pixel; one that Qt decodes to
-// another depth is held beside that surface while it is converted (c32bppDIB::TakePicture),
-// so both count against the cap before Qt allocates anything.
-bool fitsBesideItsSurface(QSize size, QImage::Format decoded)
-{
-    const auto surface = common::checkedImageBytes(size.width(), size.height(), 32);
-    if (!surface) return false;
-    const int bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    if (bits == 32) return true;
-    const auto picture = common::checkedImageBytes(size.width(), size.height(), bits);
-    return picture && *picture <= common::kMaxImageBytes - *surface;
-}
-
 QImage readFromDevice(QIODevice& device, const QByteArray& format)
 {
     QImageReader reader(&device, format);
@@ -69,12 +56,23 @@ QImage readFromDevice(QIODevice& device, const QByteArray& format)
 }
 }  // namespace
 
+bool fitsBesideItsSurface(QSize size, QImage::Format decoded)
+{
+    const auto surface = common::checkedImageBytes(size.width(), size.height(), 32);
+    if (!surface) return false;
+    const int bits = decoded == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    if (bits == 32) return true;
+    const auto picture = common::checkedImageBytes(size.width(), size.height(), bits);
+    return picture && *picture <= common::kMaxImageBytes - *surface;
+}
+
 QImage readCappedImage(std::span<const std::uint8_t> bytes, const QByteArray& format)
 {
     // Qt's PNG decoder allocates a chunk's stated length before it reads the chunk, and
     // the whole picture before it inflates anything, so a few bytes could make it hold
-    // GiBs: PNG data with a chunk past its end, or with too little image data for its
-    // rows, is refused, as the own decoder refuses it.
+    // GiBs: PNG data with a chunk past its end, with a header the own decoder refuses
+    // (rows past the cap among them), or with too little image data for its rows, is
+    // refused, as the own decoder refuses it.
     if (png::promisesMoreThanItHolds(pngDataForQt(bytes, format))) return {};
     QByteArray data =
         QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));

@@ -16,4 +16,9 @@ namespace tessel::imaging {
 // past a short table read as black.
 QImage readCappedImage(std::span<const std::uint8_t> bytes, const QByteArray& format);
 
+// Every picture read here becomes a surface of 4 bytes a pixel; one that Qt decodes to
+// another depth is held beside that surface while it is converted (c32bppDIB::TakePicture),
+// so both count against the cap before Qt allocates anything. Format_Invalid counts as 32 bits.
+bool fitsBesideItsSurface(QSize size, QImage::Format decoded);
+
 }  // namespace tessel::imaging

@@ -122,13 +122,20 @@ bool promisesMoreThanItHolds(std::span<const std::uint8_t> file)
 {
     Header header;
     bool hasHeader = false;
+    bool refusedHeader = false;
     std::int64_t imageData = 0;
     const auto measure = [&](const Chunk& chunk) {
-        if (isType(chunk.type(), "IHDR")) hasHeader = parseHeader(chunk.data(), header);
+        if (isType(chunk.type(), "IHDR")) {
+            hasHeader = parseHeader(chunk.data(), header);
+            refusedHeader = !hasHeader;
+        }
         if (isType(chunk.type(), "IDAT")) imageData += static_cast<std::int64_t>(chunk.data().size());
         return true;
     };
     if (walkChunks(file, measure) == WalkEnd::ChunkPastEnd) return true;
+    // A header refused here may still be one Qt takes, and then allocates up to the cap
+    // for, whatever the data holds.
+    if (refusedHeader) return true;
     return hasHeader && common::png::beyondDeflateRatio(expectedDataSize(header), imageData);
 }
 

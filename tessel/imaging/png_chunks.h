@@ -33,8 +33,9 @@ struct Document {
 // IHDR, PLTE, tRNS and IDAT are tested where stored as non-zero.
 std::optional<Document> readChunks(std::span<const std::uint8_t> file, ZlibApi* zlib);
 
-// True when a chunk of `file` before IEND claims more bytes than the file holds, or
-// when the header's rows need more than its image data can inflate to.
+// True when a chunk of `file` before IEND claims more bytes than the file holds, when
+// its header is one the reader refuses (among them those whose filtered rows or picture
+// pass the cap), or when the header's rows need more than its image data can inflate to.
 bool promisesMoreThanItHolds(std::span<const std::uint8_t> file);
 
 }  // namespace png

@@ -136,6 +136,14 @@ std::vector<std::uint8_t> padPixels(std::span<const std::uint8_t> bmp, const Bmp
     if (end > bmp.size()) padded.zeros(end - bmp.size());
     return std::move(padded.bytes());
 }
+
+// Qt reads palette pictures (run-length ones as rewritten) as 8-bit indices, 1-bit
+// ones as bits, and the others as 32-bit pixels.
+QImage::Format qtFormatOf(const BmpLayout& h)
+{
+    if (!h.palette) return QImage::Format_RGB32;
+    return h.bits == 1 ? QImage::Format_Mono : QImage::Format_Indexed8;
+}
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::uint8_t> bmp)
@@ -205,6 +213,11 @@ std::optional<std::vector<std::uint8_t>> rewriteBmpForQt(std::span<const std::ui
 QImage readCappedBmp(std::span<const std::uint8_t> bmp)
 {
     const std::optional<BmpLayout> header = tryHeader(bmp);
+    // A picture that cannot be held beside its surface is refused before a rewrite
+    // expands or pads its pixels.
+    if (header && !fitsBesideItsSurface(QSize(static_cast<int>(header->width), static_cast<int>(rowCount(*header))),
+                                        qtFormatOf(*header)))
+        return {};
     if (header && tooLittleData(bmp, *header)) return {};
     const std::optional<std::vector<std::uint8_t>> rewritten = rewriteBmpForQt(bmp);
     return readCappedImage(rewritten ? std::span<const std::uint8_t>(*rewritten) : bmp, "bmp");

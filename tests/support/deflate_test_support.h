@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +52,32 @@ inline Bytes zlibCompress(std::span<const std::uint8_t> data, int level = 9, int
 {
     const DeflateStep step{level, strategy};
     return zlibCompress(data, std::span(&step, 1));
+}
+
+// Compresses data handed over piece by piece (an empty piece ends it; a piece may be
+// handed again), so that a stream of a GiB needs only its pieces in memory.
+inline Bytes zlibCompressPieces(const std::function<std::span<const std::uint8_t>()>& nextPiece,
+                                int level = Z_BEST_SPEED, int strategy = Z_DEFAULT_STRATEGY)
+{
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, 15, 8, strategy) != Z_OK) throw std::runtime_error("deflateInit");
+    Bytes out(1 << 16);
+    for (bool last = false; !last;) {
+        const std::span<const std::uint8_t> piece = nextPiece();
+        last = piece.empty();
+        z.next_in = const_cast<Bytef*>(piece.data());
+        z.avail_in = static_cast<uInt>(piece.size());
+        int status = Z_OK;
+        do {
+            if (out.size() - z.total_out < (1 << 15)) out.resize(out.size() * 2);
+            z.next_out = out.data() + z.total_out;
+            z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        } while (last ? status != Z_STREAM_END : z.avail_in != 0);
+    }
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
 }
 
 // Writes bits least significant first, as deflate reads them.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "ostra/formats/core/bitmap.h"
 #include "ostra/formats/core/block.h"
@@ -69,12 +70,9 @@ struct PngState {
     std::uint8_t interlace = 0;
     bool signature = false;
     bool headerRead = false;
-    bool usable = false;  // rows below are filled (as far as the data reached)
     int bytesPerPixel = 0;
-    // Unfiltered rows of width x bytesPerPixel bytes: row y starts at rowStart + y * rowStride.
-    Block imageData;
-    std::size_t rowStart = 0;
-    std::size_t rowStride = 0;
+    // Every IDAT's data in order, inside the file; empty when it cannot give a picture.
+    std::vector<std::span<const std::uint8_t>> imageData;
     std::uint32_t background = 0;  // red in the low byte
     bool transparencyRead = false;
     std::array<std::uint8_t, 256> alphaTable{};
@@ -82,10 +80,11 @@ struct PngState {
     std::array<std::uint8_t, 768> palette{};  // R, G, B
 };
 
-// Walks the chunks of a PNG file, inflates and unfilters its image data into the
-// state. Inflate failures show zlib's message (a damaged stream shows none). Tells
-// whether a tRNS chunk was read.
-bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSink& sink);
+// Walks the chunks of a PNG file into the state. The image data is kept (for
+// PngRowStream to inflate) only when the header allows a picture and the data could
+// fill its rows at deflate's best ratio. Raises OstraLimitError for a picture past the
+// cap. Tells whether a tRNS chunk was read.
+bool PngReadImage(std::span<const std::uint8_t> file, PngState& state);
 
 class TPngImage {
 public:

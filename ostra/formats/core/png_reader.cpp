@@ -1,7 +1,8 @@
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/png_header.h"
 #include "common/png_rows.h"
@@ -11,6 +12,7 @@
 #include "ostra/formats/core/picture_helpers.h"
 #include "ostra/formats/core/png.h"
 #include "ostra/formats/core/png_chunks.h"
+#include "ostra/formats/core/png_row_stream.h"
 
 namespace ostra {
 
@@ -61,76 +63,79 @@ void readBackground(std::span<const std::uint8_t> payload, PngState& state)
     }
 }
 
-// Unfilters the rows in place; an interlaced picture is then scattered into a full
-// image that replaces the data.
-void unfilterImage(PngState& state)
-{
-    const auto bpp = static_cast<std::size_t>(std::max(1, state.bytesPerPixel));
-    const std::size_t lineBytes = static_cast<std::size_t>(state.width) * bpp;
-    const Block zeros(lineBytes, 0);
-    std::uint8_t* data = state.imageData.data();
-
-    if (state.interlace == 0) {
-        const std::uint8_t* above = zeros.data();
-        for (std::int64_t y = 0; y < state.height; ++y) {
-            std::uint8_t* row = data + static_cast<std::size_t>(y) * (lineBytes + 1);
-            common::png::unfilterRow(row[0], row + 1, above, lineBytes, bpp);
-            above = row + 1;
-        }
-        state.rowStart = 1;
-        state.rowStride = lineBytes + 1;
-        return;
-    }
-
-    Block full(lineBytes * static_cast<std::size_t>(state.height), 0);
-    std::size_t at = 0;
-    for (const auto& pass : common::png::kAdam7) {
-        const std::int64_t w = common::png::passExtent(state.width, pass.firstColumn, pass.columnStep);
-        const std::int64_t h = common::png::passExtent(state.height, pass.firstRow, pass.rowStep);
-        if (w == 0 || h == 0) continue;
-        const std::size_t length = static_cast<std::size_t>(w) * bpp;
-        const std::uint8_t* above = zeros.data();
-        for (std::int64_t r = 0; r < h; ++r) {
-            std::uint8_t* row = data + at;
-            common::png::unfilterRow(row[0], row + 1, above, length, bpp);
-            std::uint8_t* target = full.data() + static_cast<std::size_t>(pass.firstRow + r * pass.rowStep) * lineBytes;
-            for (std::int64_t i = 0; i < w; ++i) {
-                std::memcpy(target + static_cast<std::size_t>(pass.firstColumn + i * pass.columnStep) * bpp,
-                            row + 1 + static_cast<std::size_t>(i) * bpp, bpp);
-            }
-            above = row + 1;
-            at += length + 1;
-        }
-    }
-    state.imageData = std::move(full);
-    state.rowStart = 0;
-    state.rowStride = lineBytes;
-}
-
-std::size_t expectedDataSize(const PngState& state)
+std::int64_t expectedDataSize(const PngState& state)
 {
     const std::int64_t bpp = std::max(1, state.bytesPerPixel);
-    if (state.interlace == 0) return static_cast<std::size_t>(state.height * (1 + state.width * bpp));
+    if (state.interlace == 0) return state.height * (1 + state.width * bpp);
     std::int64_t total = state.width * state.height * bpp;
     for (const auto& pass : common::png::kAdam7) {
         const std::int64_t w = common::png::passExtent(state.width, pass.firstColumn, pass.columnStep);
         const std::int64_t h = common::png::passExtent(state.height, pass.firstRow, pass.rowStep);
         if (w > 0 && h > 0) total += h;
     }
-    return static_cast<std::size_t>(total);
+    return total;
 }
 
-// The first stored row, its filter byte included: of the image, or of Adam7's first pass.
-std::size_t firstRowSize(const PngState& state)
+// Writes `count` stored pixels of an 8-bit-per-sample colour type to `dst`, one
+// every `step` bytes, in the bitmap's layout.
+struct PixelConverter {
+    std::uint8_t colorType = 0;
+    bool blendRgba = false;
+    bool keepAlpha = false;
+    std::uint8_t bgR = 0, bgG = 0, bgB = 0;
+
+    void operator()(const std::uint8_t* src, std::uint8_t* dst, std::int64_t count, std::size_t step) const
+    {
+        switch (colorType) {
+        case 0:
+        case 3:
+            if (step == 1) {
+                std::memcpy(dst, src, static_cast<std::size_t>(count));
+                return;
+            }
+            for (std::int64_t x = 0; x < count; ++x, ++src, dst += step) *dst = *src;
+            return;
+        case 2:
+            for (std::int64_t x = 0; x < count; ++x, src += 3, dst += step) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+            return;
+        case 4:
+            for (std::int64_t x = 0; x < count; ++x, src += 2, dst += step) {
+                dst[0] = dst[1] = dst[2] = src[0];
+                if (keepAlpha) dst[3] = src[1];
+            }
+            return;
+        default:  // 6
+            if (blendRgba) {
+                for (std::int64_t x = 0; x < count; ++x, src += 4, dst += step) {
+                    dst[0] = blendOver(src[2], src[3], bgB);
+                    dst[1] = blendOver(src[1], src[3], bgG);
+                    dst[2] = blendOver(src[0], src[3], bgR);
+                }
+                return;
+            }
+            for (std::int64_t x = 0; x < count; ++x, src += 4, dst += step) {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+                if (keepAlpha) dst[3] = src[3];
+            }
+        }
+    }
+};
+
+void showInflateMessage(int zlibCode, MessageSink& sink)
 {
-    const auto& pass = state.interlace == 0 ? common::png::kWholeImage : common::png::kAdam7[0];
-    const std::int64_t pixels = common::png::passExtent(state.width, pass.firstColumn, pass.columnStep);
-    return static_cast<std::size_t>(1 + pixels * std::max(1, state.bytesPerPixel));
+    const std::string message = deflateErrorText(zlibCode);
+    if (!message.empty()) sink.show(message, MessageKind::Plain);
 }
 
 }  // namespace
 
-bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSink& sink)
+bool PngReadImage(std::span<const std::uint8_t> file, PngState& state)
 {
     state = PngState{};
     if (file.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), file.begin()))
@@ -139,7 +144,8 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
     state.background = 0xC0C0C0;
     state.alphaTable.fill(255);
 
-    Block compressed;
+    std::vector<std::span<const std::uint8_t>> imageData;
+    std::int64_t compressed = 0;
     bool dataBeforeHeader = false;
     std::size_t offset = kPngSignature.size();
     while (file.size() - offset >= 8) {
@@ -160,7 +166,8 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
             }
         } else if (chunkIs(type, "IDAT")) {
             if (!state.headerRead) dataBeforeHeader = true;
-            compressed.insert(compressed.end(), payload.begin(), payload.end());
+            if (!payload.empty()) imageData.push_back(payload);
+            compressed += static_cast<std::int64_t>(payload.size());
         } else if (chunkIs(type, "tRNS")) {
             state.alphaTable.fill(255);
             std::copy_n(payload.begin(), std::min<std::size_t>(payload.size(), state.alphaTable.size()),
@@ -175,41 +182,37 @@ bool PngReadImage(std::span<const std::uint8_t> file, PngState& state, MessageSi
         offset += 12 + std::size_t(length);
     }
 
-    if (!state.headerRead || dataBeforeHeader || compressed.empty() || state.width == 0 || state.height == 0)
+    if (!state.headerRead || dataBeforeHeader || compressed == 0 || state.width == 0 || state.height == 0)
         return state.transparencyRead;
     checkedImageSize(state.width, state.height, 8 * std::max(1, state.bytesPerPixel));
-    const std::size_t expected = expectedDataSize(state);
-    if (common::png::beyondDeflateRatio(static_cast<std::int64_t>(expected), static_cast<std::int64_t>(compressed.size())))
+    if (common::png::beyondDeflateRatio(expectedDataSize(state), compressed))
         return state.transparencyRead;  // refused before the rows are allocated
-
-    state.imageData.assign(expected, 0);
-    uLongf inflated = static_cast<uLongf>(state.imageData.size());
-    const int rc = uncompress(state.imageData.data(), &inflated, compressed.data(), static_cast<uLong>(compressed.size()));
-    if (rc != Z_OK) {
-        const std::string message = deflateErrorText(rc);
-        if (!message.empty()) sink.show(message, MessageKind::Plain);
-    }
-    compressed = Block();
-    if (inflated < firstRowSize(state)) {  // not one row: nothing to show
-        state.imageData = Block();
-        return state.transparencyRead;
-    }
-    unfilterImage(state);
-    state.usable = true;
+    state.imageData = std::move(imageData);
     return state.transparencyRead;
 }
 
 bool TPngImage::LoadFromPngStream(std::span<const std::uint8_t> file, MessageSink& sink)
 {
     PngState state;
-    const bool transparency = PngReadImage(file, state, sink);
+    const bool transparency = PngReadImage(file, state);
     Background = state.background;
     Compression = state.compression;
     Filter = state.filter;
     Interlace = state.interlace;
     HasAlpha = transparency || state.colorType == 4 || state.colorType == 6;
     AlphaTable = state.alphaTable;
-    if (!state.usable || state.bitDepth != 8) return false;
+    if (state.imageData.empty()) return false;
+
+    // Rows are made one at a time straight into the picture, so the inflated data is
+    // never held whole beside it.
+    PngRowStream rows(std::move(state.imageData),
+                      {state.width, state.height, static_cast<std::size_t>(std::max(1, state.bytesPerPixel)),
+                       state.interlace != 0});
+    // Without one whole row there is nothing to show; other depths are only inflated.
+    if (!rows.next() || !rows.rowWhole() || state.bitDepth != 8) {
+        showInflateMessage(rows.finish(), sink);
+        return false;
+    }
 
     PixelFormat format;
     switch (state.colorType) {
@@ -218,15 +221,16 @@ bool TPngImage::LoadFromPngStream(std::span<const std::uint8_t> file, MessageSin
     case 2: format = PixelFormat::pf24; break;
     case 4:
     case 6: format = Convert32Bmp ? PixelFormat::pf32 : PixelFormat::pf24; break;
-    default: sink.show("PngTrans Error: Bpp not supported", MessageKind::Plain); return false;
+    default:
+        showInflateMessage(rows.finish(), sink);
+        sink.show("PngTrans Error: Bpp not supported", MessageKind::Plain);
+        return false;
     }
 
     const auto bgR = static_cast<std::uint8_t>(Background);
     const auto bgG = static_cast<std::uint8_t>(Background >> 8);
     const auto bgB = static_cast<std::uint8_t>(Background >> 16);
-    const int width = static_cast<int>(state.width);
-    const int height = static_cast<int>(state.height);
-    Bitmap picture(width, height, format);
+    Bitmap picture(static_cast<int>(state.width), static_cast<int>(state.height), format);
 
     if (format == PixelFormat::pf8) {
         ColorTable table(256);
@@ -249,45 +253,16 @@ bool TPngImage::LoadFromPngStream(std::span<const std::uint8_t> file, MessageSin
         picture.setColorTable(std::move(table));
     }
 
-    const bool blendRgba = state.colorType == 6 && ShowAlpha && !Convert32Bmp;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = state.imageData.data() + state.rowStart + static_cast<std::size_t>(y) * state.rowStride;
-        std::uint8_t* dst = picture.scanLine(y);
-        switch (state.colorType) {
-        case 0:
-        case 3: std::memcpy(dst, src, static_cast<std::size_t>(width)); break;
-        case 2:
-            for (int x = 0; x < width; ++x, src += 3, dst += 3) {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-            break;
-        case 4:
-            for (int x = 0; x < width; ++x, src += 2) {
-                *dst++ = src[0];
-                *dst++ = src[0];
-                *dst++ = src[0];
-                if (Convert32Bmp) *dst++ = src[1];
-            }
-            break;
-        default:  // 6
-            if (blendRgba) {
-                for (int x = 0; x < width; ++x, src += 4, dst += 3) {
-                    dst[0] = blendOver(src[2], src[3], bgB);
-                    dst[1] = blendOver(src[1], src[3], bgG);
-                    dst[2] = blendOver(src[0], src[3], bgR);
-                }
-            } else {
-                for (int x = 0; x < width; ++x, src += 4) {
-                    *dst++ = src[2];
-                    *dst++ = src[1];
-                    *dst++ = src[0];
-                    if (Convert32Bmp) *dst++ = src[3];
-                }
-            }
-        }
-    }
+    const PixelConverter convert{state.colorType, state.colorType == 6 && ShowAlpha && !Convert32Bmp, Convert32Bmp,
+                                 bgR, bgG, bgB};
+    const std::size_t pixelBytes = format == PixelFormat::pf8 ? 1 : format == PixelFormat::pf24 ? 3 : 4;
+    do {
+        const common::png::Pass& pass = rows.pass();
+        std::uint8_t* dst = picture.scanLine(static_cast<int>(pass.firstRow + rows.passRow() * pass.rowStep)) +
+                            static_cast<std::size_t>(pass.firstColumn) * pixelBytes;
+        convert(rows.bytes(), dst, rows.pixels(), static_cast<std::size_t>(pass.columnStep) * pixelBytes);
+    } while (rows.next());
+    showInflateMessage(rows.finish(), sink);
     bitmap_ = std::move(picture);
     return true;
 }

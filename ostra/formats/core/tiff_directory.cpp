@@ -1,7 +1,7 @@
 #include "ostra/formats/core/tiff_directory.h"
 
 #include <algorithm>
-#include <set>
+#include <utility>
 
 namespace ostra::tiff {
 
@@ -46,13 +46,25 @@ TFileTiff::TFileTiff(std::span<const std::uint8_t> file) : file_(file)
     if (u16(2) != 42) return;
     valid_ = true;
 
-    std::set<std::uint32_t> visited;
+    // The bytes each directory read takes, its next offset included. A directory that
+    // shares bytes with one already read (or is one of them again) would hold the same
+    // entries twice: such a chain is refused, so the entries held stay within the file's size.
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
     std::uint32_t offset = u32(4);
-    while (offset > 7 && offset <= file.size() - 2 && directories_.size() < kMaxDirectories &&
-           visited.insert(offset).second) {
+    while (offset > 7 && offset <= file.size() - 2 && directories_.size() < kMaxDirectories) {
         const std::size_t count = u16(offset);
         const std::size_t entriesAt = std::size_t(offset) + 2;
         if (count * 12 > file.size() - entriesAt) break;
+        const std::size_t end = std::min(entriesAt + 12 * count + 4, file.size());
+        const bool overlaps = std::any_of(taken.begin(), taken.end(), [&](const auto& range) {
+            return offset < range.second && range.first < end;
+        });
+        if (overlaps) {
+            directories_.clear();
+            valid_ = false;
+            return;
+        }
+        taken.emplace_back(offset, end);
         std::vector<Entry> entries(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = entriesAt + 12 * i;

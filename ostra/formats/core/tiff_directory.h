@@ -66,7 +66,8 @@ private:
 class TFileTiff {
 public:
     // Reads the header and the directory chain; the chain ends at offset 0, at an
-    // offset outside the file or already visited, and after 256 directories.
+    // offset outside the file, and after 256 directories. A chain with a directory
+    // that overlaps one before it (or repeats it) makes the file not valid.
     explicit TFileTiff(std::span<const std::uint8_t> file);
     TFileTiff(const TFileTiff&) = delete;
     TFileTiff& operator=(const TFileTiff&) = delete;

@@ -439,6 +439,32 @@ TEST(PngReader, HandBuiltFiles)
     }
 }
 
+// The image data is read as one stream however the IDAT chunks cut it: one byte a
+// chunk with empty chunks between, the Adler-32 check alone in the last ones.
+TEST(PngReader, ImageDataCutIntoAnyChunksReadsAlike)
+{
+    auto p = imaging_test::randomPicture(7, 5, 2, 8, true, 7);
+    auto longer = p;
+    longer.height = 6;
+    longer.samples.resize(7 * 6 * 3, 9);
+    for (const bool overlong : {false, true}) {
+        const Bytes stream = streamOf(overlong ? longer : p);
+        PngFile split;
+        split.header(p.width, p.height, 8, 2, true);
+        for (const std::uint8_t byte : stream) split.chunk("IDAT", Bytes{byte}).chunk("IDAT", {});
+        RecordingSink wholeSink, splitSink;
+        TPngImage whole, pieces;
+        ASSERT_TRUE(whole.LoadFromPngStream(fileWithStream(p, stream), wholeSink)) << overlong;
+        ASSERT_TRUE(pieces.LoadFromPngStream(split.end().bytes(), splitSink)) << overlong;
+        EXPECT_EQ(pieces.bitmap(), whole.bitmap()) << overlong;
+        ASSERT_EQ(splitSink.messages.size(), overlong ? 1u : 0u);
+        ASSERT_EQ(wholeSink.messages.size(), splitSink.messages.size());
+        if (overlong) {
+            EXPECT_EQ(splitSink.messages[0].text, "Output Buffer too small");
+        }
+    }
+}
+
 Bytes rgbaFile(std::uint8_t alpha, std::optional<Bytes> background)
 {
     PngPicture p{1, 1, 6, 8, false, {10, 20, 250, alpha}};

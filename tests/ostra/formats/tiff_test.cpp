@@ -293,10 +293,40 @@ TEST(TiffReader, MessagesForMissingAndBadTags)
     ostra::ReadTiffFile(missing, bitmap, sink);
     EXPECT_EQ(sink.messages.back().text, "<" + missing + "> is not a valid TIFF file");
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
 
-    RecordingSink loopSink;
-    const Bitmap looped = readTiff(ostratest::TiffWriter(true).file({plainImage({3, 2, 2, 8, 3}, 2, true, 4)}, true), loopSink);
-    EXPECT_EQ(looped.width(), 3);
+// Directories that share bytes would hold the same entries more than once: a chain
+// that comes back to a directory or starts one inside another is refused.
+TEST(TiffReader, ChainOfDirectoriesSharingBytesIsNotValid)
+{
+    const Bytes valid = ostratest::TiffWriter(false).file({plainImage({3, 2, 2, 8, 3}, 2, true, 4)});
+    common::ByteReader header(valid);
+    header.seek(4);
+    const std::size_t directoryAt = header.u32le();
+    const std::size_t nextAt = valid.size() - 4;
+    auto linkedTo = [&](std::size_t target) {
+        Bytes file = valid;
+        for (int i = 0; i < 4; ++i) file[nextAt + i] = static_cast<std::uint8_t>(target >> (8 * i));
+        return file;
+    };
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"back to itself", linkedTo(directoryAt)},
+        // The first entry's value (the width, 3) read as an entry count.
+        {"back into its own entries", linkedTo(directoryAt + 10)},
+        {"looped in big-endian order",
+         ostratest::TiffWriter(true).file({plainImage({3, 2, 2, 8, 3}, 2, true, 4), plainImage({2, 2, 2, 8, 3}, 2, true, 5)},
+                                          true)},
+    };
+    for (const auto& [name, file] : cases) {
+        RecordingSink sink;
+        const Bitmap read = readTiff(file, sink);
+        EXPECT_TRUE(read.isEmpty()) << name;
+        ASSERT_EQ(sink.messages.size(), 1u) << name;
+        EXPECT_EQ(sink.messages[0].text, "<t.tif> is not a valid TIFF file") << name;
+    }
+    RecordingSink sink;
+    EXPECT_EQ(readTiff(valid, sink).width(), 3);
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 void loadHostile(const Bytes& bytes)

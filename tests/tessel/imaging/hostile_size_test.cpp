@@ -22,7 +22,9 @@
 #include "tessel/imaging/bmp_parser.h"
 #include "tessel/imaging/c32bppdib.h"
 #include "tessel/imaging/gif_parser.h"
+#include "tessel/imaging/ico_parser.h"
 #include "tessel/imaging/jpeg_decoder.h"
+#include "tessel/imaging/png_parser.h"
 #include "tessel/imaging/std_picture.h"
 
 using namespace tessel::imaging;
@@ -53,6 +55,14 @@ bool loadSequence(const Bytes& b)
     return surface.LoadPicture_Stream(b, 0, 0, 0, 0, false, 32);
 }
 
+bool readByBmpParser(const Bytes& b)
+{
+    c32bppDIB surface;
+    return cBMPparser::LoadStream(b, surface, 0, b.size());
+}
+
+bool readAsStdPicture(const Bytes& b) { return ArrayToStdPicture(b).has_value(); }
+
 class HostileSize : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileSize, IsRefusedWithoutHoldingThePromisedPicture)
@@ -77,23 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"tessel_jpeg/progressive_9984x20484_no_scan_data.jpg", decodes},
         HostileCase{"tessel_jpeg/baseline_16384x16384_cut_16_bytes_into_scan.jpg", decodes},
         HostileCase{"tessel_jpeg/progressive_8192x8192_cut_16_bytes_into_scan.jpg", decodes},
-        HostileCase{"tessel_bmp/raw_24bit_32512x5121_cut_short.bmp",
-                    [](const Bytes& b) {
-                        c32bppDIB surface;
-                        return cBMPparser::LoadStream(b, surface, 0, b.size());
-                    }},
+        HostileCase{"tessel_bmp/raw_24bit_32512x5121_cut_short.bmp", readByBmpParser},
         // A header size Qt does not know: Qt reads it as the old header with 16-bit sides.
-        HostileCase{"tessel_bmp/odd_header_size_read_as_old_16896x13901.bmp",
-                    [](const Bytes& b) {
-                        c32bppDIB surface;
-                        return cBMPparser::LoadStream(b, surface, 0, b.size());
-                    }},
+        HostileCase{"tessel_bmp/odd_header_size_read_as_old_16896x13901.bmp", readByBmpParser},
         // A depth Qt refuses (here 15399 bits a pixel) must not size a padded copy.
-        HostileCase{"tessel_bmp/depth_qt_refuses_48_bytes.bmp",
-                    [](const Bytes& b) {
-                        c32bppDIB surface;
-                        return cBMPparser::LoadStream(b, surface, 0, b.size());
-                    }},
+        HostileCase{"tessel_bmp/depth_qt_refuses_48_bytes.bmp", readByBmpParser},
         HostileCase{"tessel_gif/screen_and_frame_11401x11308_little_data.gif",
                     [](const Bytes& b) {
                         c32bppDIB surface;
@@ -110,8 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
         // Qt allocates the picture before it inflates: 1560 bytes of data cannot fill it.
         HostileCase{"tessel_bridge_png/idat_not_inflating_31264x6400.png", loadSequence},
         HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico", loadSequence},
-        HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico",
-                    [](const Bytes& b) { return ArrayToStdPicture(b).has_value(); }}));
+        // Valid run-length data for an eighth of the rows: its 256 MiB of indices do not fit
+        // beside the 1 GiB surface, so they are never expanded.
+        HostileCase{"tessel_bmp/rle8_16384x16384_2049_rows_of_runs.bmp", readByBmpParser},
+        HostileCase{"tessel_load/rle8_16384x16384_2049_rows_of_runs.bmp", loadSequence},
+        HostileCase{"tessel_load/rle8_16384x16384_2049_rows_of_runs.bmp", readAsStdPicture},
+        // Rows past the cap that the own decoder refuses: Qt would allocate the picture.
+        HostileCase{"tessel_bridge_png/ihdr_16384x16384_rgba_100_zero_bytes.png",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        // The reader answers true for any PNG; the picture tells.
+                        return cPNGparser().LoadStream(b, surface, 0, b.size(), 0) && surface.hasPicture();
+                    }},
+        HostileCase{"tessel_load/ihdr_16384x16384_rgba_100_zero_bytes.png", loadSequence},
+        HostileCase{"tessel_load/png_entry_16384x16384_rgba_100_zero_bytes.ico", loadSequence},
+        HostileCase{"tessel_load/png_entry_16384x16384_rgba_100_zero_bytes.ico", readAsStdPicture},
+        HostileCase{"tessel_ico/png_entry_16384x16384_rgba_100_zero_bytes.ico",
+                    [](const Bytes& b) {
+                        c32bppDIB surface;
+                        return cICOparser().LoadStream(b, 256, 256, &surface, 0, 0, 32, 0);
+                    }},
+        HostileCase{"tessel_load/png_entry_text_chunk_past_end.ico", readAsStdPicture}));
 
 // A valid progressive JPEG well above the floor still loads: its coefficient buffers
 // fit beside the picture within the cap.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -56,23 +57,9 @@ inline Bytes solidPng(int width, int height, int colorType)
     Bytes row(1 + pixel.size() * std::size_t(width));
     for (std::size_t x = 0; x < std::size_t(width); ++x)
         std::copy(pixel.begin(), pixel.end(), row.begin() + 1 + x * pixel.size());
-    z_stream z{};
-    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("deflateInit");
-    Bytes data(1 << 16);
-    for (int y = 0; y <= height; ++y) {
-        const bool last = y == height;
-        z.next_in = last ? nullptr : row.data();
-        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        int status = Z_OK;
-        do {
-            if (data.size() - z.total_out < (1 << 15)) data.resize(data.size() * 2);
-            z.next_out = data.data() + z.total_out;
-            z.avail_out = static_cast<uInt>(data.size() - z.total_out);
-            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-        } while (last ? status != Z_STREAM_END : z.avail_in != 0);
-    }
-    data.resize(z.total_out);
-    deflateEnd(&z);
+    int rowsGiven = 0;
+    const Bytes data = zlibCompressPieces(
+        [&] { return rowsGiven++ < height ? std::span<const std::uint8_t>(row) : std::span<const std::uint8_t>(); });
     PngFile file;
     file.header(width, height, 8, colorType, false);
     if (palette) file.chunk("PLTE", Bytes{0x30, 0x60, 0xC0});
