@@ -104,8 +104,10 @@ void SlotSwitches::setBoxQuietly(int n, bool checked)
 
 bool SlotSwitches::switchScene(int n, bool set)
 {
-    if (scenePatch_.switchSlot(n, set)) return true;
-    form_.prompter().error(texts::switchStepFailed(texts::sceneWriteStep));
+    const std::optional<PatchFailure> failure = scenePatch_.switchSlot(n, set);
+    if (!failure) return true;
+    form_.prompter().error(
+        texts::switchStepFailed(*failure == PatchFailure::Reading ? texts::sceneReadStep : texts::sceneWriteStep));
     return false;
 }
 

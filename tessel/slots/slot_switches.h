@@ -49,7 +49,7 @@ private:
     void uninstallBoxToggled(int n, bool checked);
     // Sets box n without running its handler: the box only catches up with the game.
     void setBoxQuietly(int n, bool checked);
-    // Patches the scene for slot n's new state; false, told, when the file cannot be written.
+    // Patches the scene for slot n's new state; false, told, when the file cannot be read or written.
     bool switchScene(int n, bool set);
     // Takes a set box's slot out of the scene, armed or not, and clears the box. A scene
     // that cannot be written still names the set, so the box then stays set.

@@ -177,6 +177,7 @@ private slots:
     void failedSwitchesAreUndoneAndTold_data();
     void failedSwitchesAreUndoneAndTold();
     void failedSwitchOutKeepsTheBoxWithTheScene();
+    void unreadableSceneFailsTheSwitchBothWays();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -464,6 +465,48 @@ void SwitchingEndToEnd::failedSwitchOutKeepsTheBoxWithTheScene()
     again.setBox(1, false);
     QVERIFY(crowdsNamed("t203__%d_%d.fsh"));
     QVERIFY(again.prompter.calls().empty());
+}
+
+void SwitchingEndToEnd::unreadableSceneFailsTheSwitchBothWays()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    const QString aside = scene + ".aside";
+    const QString readFailed = "Reading bescene.cs failed ! Please try again !";
+    QByteArray named;
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        program.choose(1);
+        program.setBox(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+        named = readFile(scene);
+        QCOMPARE(named.mid(140908, 15), QByteArray("x203__10_10.fsh"));
+
+        // A folder where the scene file was cannot be read, by root neither.
+        QVERIFY(QFile::rename(scene, aside));
+        QVERIFY(QDir().mkdir(scene));
+        program.setBox(1, false);
+        QVERIFY(program.form->Check(1)->isChecked());
+        program.choose(12);
+        program.setBox(12, true);
+        QVERIFY(!program.form->Check(12)->isChecked());
+        QVERIFY(!QFileInfo::exists(tree.gr + "x200__.o"));
+        QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered, readFailed, readFailed}));
+
+        // A missing scene file fails the same way and is never made.
+        QVERIFY(QDir().rmdir(scene));
+        program.setBox(12, true);
+        QVERIFY(!program.form->Check(12)->isChecked());
+        QVERIFY(!QFileInfo::exists(scene));
+        QCOMPARE(program.prompter.messageTexts().last(), readFailed);
+        program.form->shutdown(0);
+    }
+    QVERIFY(QFile::rename(aside, scene));
+    QCOMPARE(readFile(scene), named);
+    QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
+    QCOMPARE(settings.get("12", "1"), QStringLiteral("0"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()
