@@ -123,7 +123,8 @@ public:
     const QString& gameRoot() const { return env_.paths.gameRoot(); }
     QWidget* openDialog(int slot) const { return dialogs_.at(slot - 1); }
 
-    // A slot's box acts only after the pointer has moved over it; index n from 1.
+    // A slot's box acts only after the pointer has moved over it or a key was pressed
+    // on it; index n from 1.
     std::array<bool, SlotCount + 1> ArmFlags{};
 
 protected:

@@ -32,7 +32,7 @@ SlotSwitches::SlotSwitches(Form1& form)
     TSS_->setSingleShot(true);
     TSS_->setInterval(StatusReadyDelayMs);
     connect(TSS_, &QTimer::timeout, this, [this] { form_.setStatus(texts::statusReady); });
-    // A box acts only once the pointer has been over it.
+    // A box acts only once the pointer has been over it or a key was pressed on it.
     for (int n = 1; n <= SlotCount; ++n) {
         QCheckBox* box = form_.Check(n);
         box->setMouseTracking(true);
@@ -42,7 +42,9 @@ SlotSwitches::SlotSwitches(Form1& form)
 
 bool SlotSwitches::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+    // A key toggles the box only after its press arrives, so the toggle finds it armed;
+    // the restore at start sets the boxes without events and stays unarmed.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) {
         for (int n = 1; n <= SlotCount; ++n) {
             if (watched == form_.Check(n)) form_.ArmFlags[n] = true;
         }

@@ -178,6 +178,7 @@ private slots:
     void failedSwitchesAreUndoneAndTold();
     void failedSwitchOutKeepsTheBoxWithTheScene();
     void unreadableSceneFailsTheSwitchBothWays();
+    void keyboardTogglesSwitchAsClicksDo();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -507,6 +508,39 @@ void SwitchingEndToEnd::unreadableSceneFailsTheSwitchBothWays()
     QCOMPARE(readFile(scene), named);
     QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
     QCOMPARE(settings.get("12", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    Program program(tree, settings);
+    program.startThroughSetup();
+    program.choose(1);
+    program.choose(4);
+    const auto pressSpace = [&](int n) {
+        QCheckBox* box = program.form->Check(n);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Space);
+    };
+    const std::size_t before = tree.runs().size();
+    pressSpace(4);
+    pressSpace(1);
+    QVERIFY(program.form->Check(4)->isChecked() && program.form->Check(1)->isChecked());
+    QCOMPARE(readFile(scene).mid(140816, 12), QByteArray("x223__10.fsh"));
+    QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("x203__10_10.fsh"));
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), readFile(tree.pf + "/Crowds/" + program.form->CB(1)->itemText(0) + ".fsh"));
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().mid(static_cast<qsizetype>(before)).contains("fsh.exe"), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+
+    pressSpace(1);
+    QVERIFY(!program.form->Check(1)->isChecked());
+    QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("t203__%d_%d.fsh"));
+    QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered}));
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("4", "0"), QStringLiteral("1"));
+    QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()

@@ -110,7 +110,7 @@ private slots:
     void enableBoxSwitchesTheSetIn_data();
     void enableBoxSwitchesTheSetIn();
     void transparentAreasBecomeRedInTheBitmaps();
-    void boxesActOnlyWhenArmed();
+    void boxesArmByPointerOrKey();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
     void missingSourceOfARestoredBoxTakesTheSetOutOfTheScene();
     void enableBoxWithoutItemPatchesAndStaysSet();
@@ -225,23 +225,22 @@ void SlotSwitchesTest::transparentAreasBecomeRedInTheBitmaps()
     QVERIFY(form.previewBoxes(4)[0]->canvas().pixel(10, 20) != form.previewBoxes(4)[0]->canvas().pixel(150, 20));
 }
 
-void SlotSwitchesTest::boxesActOnlyWhenArmed()
+void SlotSwitchesTest::boxesArmByPointerOrKey()
 {
     Fixture f;
     Form1& form = f.start();
-    const QByteArray scene = readFile(f.gr + "data/bescene.cs");
-    f.choose(1, "Blue Crowd");
-    f.choose(16, "Soft Shadow");
-    form.Check(1)->setChecked(true);  // as a keyboard toggle: the pointer was never over it
-    form.Check(16)->setChecked(true);
-    QVERIFY(f.h.launcher.starts.empty());
-    QVERIFY(f.h.prompter.calls().empty());
-    QCOMPARE(readFile(f.gr + "data/bescene.cs"), scene);
-
-    // The pointer over a box arms it.
+    // The pointer over a box arms that box only.
     f.h.move(form.Check(2));
     QVERIFY(form.ArmFlags[2]);
     QVERIFY(!form.ArmFlags[3]);
+
+    // A key on a box acts as a click: the Uninstall box asks.
+    f.choose(16, "Soft Shadow");
+    f.h.prompter.scriptAnswer(platform::Answer::No);
+    QTest::keyClick(form.Check(16), Qt::Key_Space);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Do you want to uninstall this option ?"});
+    QVERIFY(!form.Check(16)->isChecked());
+    QVERIFY(f.h.launcher.starts.empty());
 }
 
 void SlotSwitchesTest::missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack()
