@@ -70,11 +70,13 @@ void Form1::restoreSlot(int n)
         list->setCurrentIndex(*index >= -1 && *index < list->count() ? *index : -1);
     });
     ArmFlags[n] = false;
+    restoringBox_ = true;
     skipOnError([&] {
         const std::optional<int> value = storedNumber(env_.settings.get(boxKey(n), QStringLiteral("0")));
         // Only 0 and 1 are box values; setting the box reaches its handler through toggled.
         if (value == 0 || value == 1) Check(n)->setChecked(*value == 1);
     });
+    restoringBox_ = false;
 }
 
 Form1::CheckResult Form1::chk()

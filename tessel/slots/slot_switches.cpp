@@ -85,6 +85,8 @@ void SlotSwitches::boxToggled(int n, bool checked)
 void SlotSwitches::enableBoxToggled(int n, bool checked)
 {
     if (!armed(n)) return;
+    // With no set chosen there is nothing to switch in: the scene stays as it is.
+    if (checked && chosenItem(n).isEmpty()) return setBoxQuietly(n, false);
     // The scene still names what it named before the click.
     if (!switchScene(n, checked)) return setBoxQuietly(n, !checked);
     // Clearing leaves the files that earlier switches put into the game root.
@@ -93,8 +95,12 @@ void SlotSwitches::enableBoxToggled(int n, bool checked)
 
 void SlotSwitches::popupBoxToggled(bool checked)
 {
-    // A take-out that could not complete leaves the pop-ups in the game.
-    if (!SW3() && !checked) setBoxQuietly(3, true);
+    if (SW3()) return;
+    // A box restored at start stays set: the game keeps the archives it has.
+    if (checked && form_.restoringBox()) return;
+    // A tick that copied nothing, or a take-out that could not complete, leaves the
+    // game as it was.
+    setBoxQuietly(3, !checked);
 }
 
 void SlotSwitches::setBoxQuietly(int n, bool checked)

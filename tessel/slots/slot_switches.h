@@ -32,7 +32,8 @@ public:
     // The game check: true (and the error box, at every call) while the game runs.
     bool CKEXE();
     // Copies the chosen set's pop-up archives into the game, or takes them out, as box 3
-    // says. False when it could not complete; a take-out then leaves every archive there.
+    // says. False, told, when it could not complete: no set chosen, not one archive
+    // copied, or a take-out that then leaves every archive there.
     bool SW3();
 
     bool GameBusyFlag = false;

@@ -112,14 +112,19 @@ bool SlotSwitches::SW3()
     const platform::GamePaths& paths = form_.gamePaths();
     const QString popups = QStringLiteral("data\\gui\\popups\\");
     if (form_.Check(3)->isChecked()) {
-        // Every failing copy is passed over and the next one runs.
+        // Every failing copy is passed over and the next one runs; sets hold some of the
+        // archives only. Not one copied leaves the game without the set.
         platform::createFolderPath(paths.gameRoot(), popups);
+        const QString kind = QString::fromLatin1(slotInfo(3).kindFolder);
+        int copied = 0;
         for (const char* archive : PopupArchives) {
             const QString name = QString::fromLatin1(archive);
-            const QString source = paths.inProgramFolder(QStringLiteral("Popups\\") + item + u'\\' + name);
-            if (isPresentFile(source)) platform::copyFileOver(source, paths.inGameRoot(popups + name));
+            const QString source = paths.inProgramFolder(kind + u'\\' + item + u'\\' + name);
+            if (isPresentFile(source) && platform::copyFileOver(source, paths.inGameRoot(popups + name))) ++copied;
         }
-        return true;
+        if (copied > 0) return true;
+        form_.prompter().error(texts::switchStepFailed(QStringLiteral("Copying ") + kind + u'/' + item));
+        return false;
     }
     QStringList archives;
     for (const char* archive : PopupArchivesDeleted) archives << paths.inGameRoot(popups + QString::fromLatin1(archive));

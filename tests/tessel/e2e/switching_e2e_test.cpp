@@ -179,6 +179,7 @@ private slots:
     void failedSwitchOutKeepsTheBoxWithTheScene();
     void unreadableSceneFailsTheSwitchBothWays();
     void keyboardTogglesSwitchAsClicksDo();
+    void ticksWithNothingToSwitchInClearAgain();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -541,6 +542,35 @@ void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
     program.form->shutdown(0);
     QCOMPARE(settings.get("4", "0"), QStringLiteral("1"));
     QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::ticksWithNothingToSwitchInClearAgain()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    for (const int n : {1, 3}) {
+        program.choose(n, -1);
+        program.setBox(n, true);
+        QVERIFY(!program.form->Check(n)->isChecked());
+    }
+    QCOMPARE(program.prompter.messageTexts().mid(2), QStringList(2, "Please select item !"));
+
+    // A set whose folder went after the list was filled copies no archive.
+    program.choose(3, 0);
+    const QString set = program.form->CB(3)->currentText();
+    QVERIFY(QDir(tree.pf + "/Popups/" + set).removeRecursively());
+    program.setBox(3, true);
+    QVERIFY(!program.form->Check(3)->isChecked());
+    QCOMPARE(program.prompter.messageTexts().last(), "Copying Popups/" + set + " failed ! Please try again !");
+    QVERIFY(QDir(tree.gr + "data/gui/popups").entryList(QDir::Files).isEmpty());
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
+    QTest::qWait(50);
+    QVERIFY(!tree.runsToolOfThisTree());
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+    QCOMPARE(settings.get("3", "1"), QStringLiteral("0"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()

@@ -113,7 +113,7 @@ private slots:
     void boxesArmByPointerOrKey();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
     void missingSourceOfARestoredBoxTakesTheSetOutOfTheScene();
-    void enableBoxWithoutItemPatchesAndStaysSet();
+    void enableBoxWithoutItemClearsAgainAndLeavesTheScene();
     void failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch();
     void toolThatCannotStartUndoesTheBoxSwitch_data();
     void toolThatCannotStartUndoesTheBoxSwitch();
@@ -277,15 +277,16 @@ void SlotSwitchesTest::missingSourceOfARestoredBoxTakesTheSetOutOfTheScene()
     for (const qint64 offset : {140908, 141004, 141100}) QCOMPARE(f.sceneAt(offset, 15), QByteArray("t203__%d_%d.fsh"));
 }
 
-void SlotSwitchesTest::enableBoxWithoutItemPatchesAndStaysSet()
+void SlotSwitchesTest::enableBoxWithoutItemClearsAgainAndLeavesTheScene()
 {
     Fixture f;
     Form1& form = f.start();
+    const QByteArray scene = readFile(f.gr + "data/bescene.cs");
     form.CB(1)->setCurrentIndex(-1);
     f.setBox(1, true);
-    QCOMPARE(f.sceneAt(141100, 15), QByteArray("x203__10_10.fsh"));
     QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
-    QVERIFY(form.Check(1)->isChecked());
+    QVERIFY(!form.Check(1)->isChecked());
+    QCOMPARE(readFile(f.gr + "data/bescene.cs"), scene);
     QVERIFY(f.h.launcher.starts.empty());
 }
 
@@ -398,6 +399,7 @@ void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
     form.CB(3)->setCurrentIndex(-1);
     form.Check(3)->setChecked(true);
     QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+    QVERIFY(!form.Check(3)->isChecked());
 }
 
 void SlotSwitchesTest::popupTakeOutThatCannotCompleteKeepsEveryArchive()
@@ -622,8 +624,10 @@ void SlotSwitchesTest::startUpRestores()
         Fixture f;
         f.h.settings.set("c3", "-1");
         f.h.settings.set("3", "1");
-        f.start();
+        Form1& form = f.start();
         QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+        // The game keeps the archives it has, and the box says so.
+        QVERIFY(form.Check(3)->isChecked());
     }
     // Set Uninstall boxes with the game running: one game message each, no launch.
     {
