@@ -101,6 +101,8 @@ void Form1::shutdown(int exitCode)
 {
     if (shuttingDown_ || endedAtOnce_) return;
     shuttingDown_ = true;
+    // Before the save, so that the boxes saved say what the game has.
+    skipOnError([this] { switches_->undoPendingSwitches(); });
     saveSlots();
     skipOnError([this] { stopTimers(); });
     closeLoadedWindows();

@@ -28,6 +28,9 @@ public:
     void SW(int n) override;
     void boxToggled(int n, bool checked) override;
     void CK2() override;
+    // Box switches of slots 5, 6 and 8 whose splice still waits for the converter are
+    // undone and told as a failed conversion is.
+    void undoPendingSwitches() override;
 
     // The game check: true (and the error box, at every call) while the game runs.
     bool CKEXE();
@@ -83,6 +86,8 @@ private:
     ProcessWait T2_;
     QTimer* TSS_;
     std::array<bool, SlotCount + 1> switchEnabled_;
+    // Per slot, the splices queued by its box's switches and not yet run.
+    std::array<int, SlotCount + 1> pendingBoxSplices_{};
 };
 
 }  // namespace tessel

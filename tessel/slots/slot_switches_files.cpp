@@ -70,8 +70,11 @@ SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList&
             return toldAlready;
         // The scene may name the output already: a splice that writes nothing fails the switch.
         const QPointer<SlotSwitches> self(this);
+        if (afterScenePatch) ++pendingBoxSplices_.at(n);
         form_.spliceWaiter().submit(std::move(job), [self, n, afterScenePatch](bool written) {
-            if (self && !written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
+            if (!self) return;
+            if (afterScenePatch) --self->pendingBoxSplices_.at(n);
+            if (!written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
         });
         return std::nullopt;
     }
@@ -103,6 +106,18 @@ SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& so
                                  fshBuilderCommand(form_.gamePaths(), QString::fromLatin1(slot.builderTemplate)));
     // A builder that did not start has told so already.
     return started ? StepFailure() : StepFailure(QString());
+}
+
+void SlotSwitches::undoPendingSwitches()
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (pendingBoxSplices_.at(n) == 0) continue;
+        pendingBoxSplices_.at(n) = 0;
+        // The converter may still end after the close: its output must not be spliced then.
+        form_.spliceWaiter().cancel(form_.gamePaths().inGameRoot(QString::fromLatin1(slotSwitch(n).splice->output)));
+        // A box cleared since has taken the set out of the scene already.
+        if (form_.Check(n)->isChecked()) switchFailed(n, texts::textureConversionFailed, true);
+    }
 }
 
 bool SlotSwitches::SW3()

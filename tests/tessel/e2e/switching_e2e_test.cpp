@@ -180,6 +180,7 @@ private slots:
     void unreadableSceneFailsTheSwitchBothWays();
     void keyboardTogglesSwitchAsClicksDo();
     void ticksWithNothingToSwitchInClearAgain();
+    void closingDuringAConversionUndoesItsSwitch();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -571,6 +572,28 @@ void SwitchingEndToEnd::ticksWithNothingToSwitchInClearAgain()
     program.form->shutdown(0);
     QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
     QCOMPARE(settings.get("3", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::closingDuringAConversionUndoesItsSwitch()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    qputenv("STANDIN_SLEEP_MS", "3000");
+    program.choose(6);
+    program.setBox(6, true);
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs").mid(131568, 12), QByteArray("x231__10.fsh"));
+    QVERIFY(!program.form->spliceWaiter().isEmpty());
+    program.form->shutdown(0);
+    QCOMPARE(program.prompter.messageTexts().mid(2), QStringList{"Texture conversion failed ! Please try again !"});
+    QVERIFY(!program.form->Check(6)->isChecked());
+    QCOMPARE(settings.get("6", "1"), QStringLiteral("0"));
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
+    // The converter ends after the close; nothing splices its output any more.
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+    QTest::qWait(50);
+    QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()
