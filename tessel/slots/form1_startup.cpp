@@ -22,6 +22,12 @@ QString indexKey(int n)
     return QStringLiteral("c%1").arg(n);
 }
 
+// The chosen set's name: a set added or removed since does not move the choice.
+QString nameKey(int n)
+{
+    return QStringLiteral("n%1").arg(n);
+}
+
 QString boxKey(int n)
 {
     return QString::number(n);
@@ -63,9 +69,12 @@ void Form1::restoreSlot(int n)
 {
     skipOnError([&] { RE(n); });
     skipOnError([&] {
+        QComboBox* list = CB(n);
+        // Settings written before the names were stored restore by position.
+        const QString name = env_.settings.get(nameKey(n), QString());
+        if (!name.isEmpty()) return list->setCurrentIndex(list->findText(name));
         const std::optional<int> index = storedNumber(env_.settings.get(indexKey(n), QStringLiteral("0")));
         if (!index) return;
-        QComboBox* list = CB(n);
         // Qt would turn an index past the end into -1 itself; refuse it here instead.
         list->setCurrentIndex(*index >= -1 && *index < list->count() ? *index : -1);
     });
@@ -113,6 +122,7 @@ void Form1::saveSlots()
 {
     for (int n = 1; n <= SlotCount; ++n) {
         skipOnError([&] { env_.settings.set(indexKey(n), QString::number(CB(n)->currentIndex())); });
+        skipOnError([&] { env_.settings.set(nameKey(n), CB(n)->currentIndex() == -1 ? QString() : CB(n)->currentText()); });
         skipOnError([&] { env_.settings.set(boxKey(n), Check(n)->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
     }
 }

@@ -181,6 +181,7 @@ private slots:
     void keyboardTogglesSwitchAsClicksDo();
     void ticksWithNothingToSwitchInClearAgain();
     void closingDuringAConversionUndoesItsSwitch();
+    void restoredChoicesFollowTheSetNames();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -594,6 +595,61 @@ void SwitchingEndToEnd::closingDuringAConversionUndoesItsSwitch()
     QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
     QTest::qWait(50);
     QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
+}
+
+void SwitchingEndToEnd::restoredChoicesFollowTheSetNames()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    const QString popups = tree.gr + "data/gui/popups/";
+    QByteArray named;
+    QByteArray crowd;
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        for (const int n : {1, 3}) {
+            program.choose(n, 0);
+            program.setBox(n, true);
+        }
+        QCOMPARE(program.form->CB(1)->currentText(), QStringLiteral("Blue Crowd"));
+        QCOMPARE(program.form->CB(3)->currentText(), QStringLiteral("Broadcast Blue"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+        named = readFile(scene);
+        crowd = readFile(tree.gr + "x203__10_10.fsh");
+        program.form->shutdown(0);
+    }
+    const QByteArray blueStats = readFile(tree.pf + "/Popups/Broadcast Blue/stats.big");
+    QCOMPARE(readFile(popups + "stats.big"), blueStats);
+
+    // A set sorting first comes, the chosen crowd goes.
+    QVERIFY(QDir().mkpath(tree.pf + "/Popups/Alpha Set"));
+    overwrite(tree.pf + "/Popups/Alpha Set/stats.big", "alpha stats");
+    QVERIFY(QFile::remove(tree.pf + "/Crowds/Blue Crowd.fsh"));
+    {
+        Program program(tree, settings);
+        QCOMPARE(program.start(), Form1::StartupResult::ShowWindow);
+        QVERIFY(program.prompter.calls().empty());
+        QCOMPARE(program.form->CB(3)->currentText(), QStringLiteral("Broadcast Blue"));
+        QCOMPARE(readFile(popups + "stats.big"), blueStats);
+        QCOMPARE(program.form->CB(1)->currentIndex(), -1);
+        QVERIFY(program.form->Check(1)->isChecked());
+        program.form->shutdown(0);
+    }
+    QCOMPARE(readFile(scene), named);
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), crowd);
+    QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
+
+    // The chosen pop-ups go too: the box stays with the archives the game keeps.
+    QVERIFY(QDir(tree.pf + "/Popups/Broadcast Blue").removeRecursively());
+    Program program(tree, settings);
+    QCOMPARE(program.start(), Form1::StartupResult::ShowWindow);
+    QCOMPARE(program.prompter.messageTexts(), QStringList{"Please select item !"});
+    QCOMPARE(program.form->CB(3)->currentIndex(), -1);
+    QVERIFY(program.form->Check(3)->isChecked());
+    QCOMPARE(readFile(popups + "stats.big"), blueStats);
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("3", "0"), QStringLiteral("1"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()
