@@ -23,6 +23,7 @@ inline QString switchStepFailed(const QString& step)
 {
     return QStringLiteral("%1 failed ! Please try again !").arg(step);
 }
+inline const QString sceneReadStep = QStringLiteral("Reading bescene.cs");
 inline const QString sceneWriteStep = QStringLiteral("Writing bescene.cs");
 
 // Archive set-up

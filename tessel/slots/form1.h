@@ -122,8 +122,11 @@ public:
     // The game root as the window keeps it, ending in a separator.
     const QString& gameRoot() const { return env_.paths.gameRoot(); }
     QWidget* openDialog(int slot) const { return dialogs_.at(slot - 1); }
+    // True while the start-up sets a box to its stored value.
+    bool restoringBox() const { return restoringBox_; }
 
-    // A slot's box acts only after the pointer has moved over it; index n from 1.
+    // A slot's box acts only after the pointer has moved over it or a key was pressed
+    // on it; index n from 1.
     std::array<bool, SlotCount + 1> ArmFlags{};
 
 protected:
@@ -187,6 +190,7 @@ private:
     QSet<const QObject*> checkZones_;
     QSet<const QObject*> panelZones_;
 
+    bool restoringBox_ = false;
     bool shuttingDown_ = false;
     bool endedAtOnce_ = false;
     bool checkBoxOpen_ = false;

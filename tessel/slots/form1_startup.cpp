@@ -22,6 +22,12 @@ QString indexKey(int n)
     return QStringLiteral("c%1").arg(n);
 }
 
+// The chosen set's name: a set added or removed since does not move the choice.
+QString nameKey(int n)
+{
+    return QStringLiteral("n%1").arg(n);
+}
+
 QString boxKey(int n)
 {
     return QString::number(n);
@@ -63,18 +69,23 @@ void Form1::restoreSlot(int n)
 {
     skipOnError([&] { RE(n); });
     skipOnError([&] {
+        QComboBox* list = CB(n);
+        // Settings written before the names were stored restore by position.
+        const QString name = env_.settings.get(nameKey(n), QString());
+        if (!name.isEmpty()) return list->setCurrentIndex(list->findText(name));
         const std::optional<int> index = storedNumber(env_.settings.get(indexKey(n), QStringLiteral("0")));
         if (!index) return;
-        QComboBox* list = CB(n);
         // Qt would turn an index past the end into -1 itself; refuse it here instead.
         list->setCurrentIndex(*index >= -1 && *index < list->count() ? *index : -1);
     });
     ArmFlags[n] = false;
+    restoringBox_ = true;
     skipOnError([&] {
         const std::optional<int> value = storedNumber(env_.settings.get(boxKey(n), QStringLiteral("0")));
         // Only 0 and 1 are box values; setting the box reaches its handler through toggled.
         if (value == 0 || value == 1) Check(n)->setChecked(*value == 1);
     });
+    restoringBox_ = false;
 }
 
 Form1::CheckResult Form1::chk()
@@ -99,6 +110,8 @@ void Form1::shutdown(int exitCode)
 {
     if (shuttingDown_ || endedAtOnce_) return;
     shuttingDown_ = true;
+    // Before the save, so that the boxes saved say what the game has.
+    skipOnError([this] { switches_->undoPendingSwitches(); });
     saveSlots();
     skipOnError([this] { stopTimers(); });
     closeLoadedWindows();
@@ -109,6 +122,7 @@ void Form1::saveSlots()
 {
     for (int n = 1; n <= SlotCount; ++n) {
         skipOnError([&] { env_.settings.set(indexKey(n), QString::number(CB(n)->currentIndex())); });
+        skipOnError([&] { env_.settings.set(nameKey(n), CB(n)->currentIndex() == -1 ? QString() : CB(n)->currentText()); });
         skipOnError([&] { env_.settings.set(boxKey(n), Check(n)->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); });
     }
 }

@@ -123,10 +123,11 @@ void ScenePatch::setSlotState(int n, bool set)
     }
 }
 
-bool ScenePatch::CM_SW()
+std::optional<PatchFailure> ScenePatch::CM_SW()
 {
     buffer_.BufferPath = paths_.inGameRoot(QStringLiteral("data\\bescene.cs"));
-    if (!buffer_.load() || buffer_.FileBufferLength() == 0) return true;
+    // A scene that cannot be read would let the switch claim names the game never loads.
+    if (!buffer_.load() || buffer_.FileBufferLength() == 0) return PatchFailure::Reading;
     QByteArray bytes = buffer_.bytes();
     const qint64 length = bytes.size();
     for (const std::optional<ScenePair>& pair : table_) {
@@ -134,16 +135,17 @@ bool ScenePatch::CM_SW()
         for (qint64 j = 0; j < pair->text.size() && pair->offset + j < length; ++j)
             bytes[pair->offset + j] = pair->text[j];
     }
-    return platform::replaceFileContents(buffer_.BufferPath, bytes);
+    if (!platform::replaceFileContents(buffer_.BufferPath, bytes)) return PatchFailure::Writing;
+    return std::nullopt;
 }
 
-bool ScenePatch::switchSlot(int n, bool set)
+std::optional<PatchFailure> ScenePatch::switchSlot(int n, bool set)
 {
     const ScenePatchTable before = table_;
     setSlotState(n, set);
-    if (CM_SW()) return true;
-    table_ = before;
-    return false;
+    const std::optional<PatchFailure> failure = CM_SW();
+    if (failure) table_ = before;
+    return failure;
 }
 
 }  // namespace tessel

@@ -30,19 +30,23 @@ struct ScenePair {
 // 101 pairs; those of no box changed since start stay empty.
 using ScenePatchTable = std::array<std::optional<ScenePair>, 101>;
 
+// The step of a patch that could not be done.
+enum class PatchFailure { Reading, Writing };
+
 class ScenePatch {
 public:
     explicit ScenePatch(const platform::GamePaths& paths) : paths_(paths) {}
 
     // Writes slot n's pairs with the texts of the box's new state.
     void setSlotState(int n, bool set);
-    // Writes every used pair into "data\bescene.cs". A missing, unreadable or empty
-    // file is left as it is; bytes past the file's end are not written. False only
-    // when the file was read but could not be written back (it then stays whole).
-    bool CM_SW();
-    // Both of the above for one box change. A file that cannot be written keeps
+    // Writes every used pair into "data\bescene.cs"; nothing when done. A file that is
+    // missing, empty, not a file or unreadable fails Reading and is left as it is; one
+    // that cannot be written back fails Writing and stays whole. Bytes past the file's
+    // end are not written.
+    std::optional<PatchFailure> CM_SW();
+    // Both of the above for one box change. A file that cannot be patched keeps
     // naming what it named, and so does the table: the next patch writes that again.
-    bool switchSlot(int n, bool set);
+    std::optional<PatchFailure> switchSlot(int n, bool set);
 
 private:
     const platform::GamePaths& paths_;

@@ -32,7 +32,7 @@ SlotSwitches::SlotSwitches(Form1& form)
     TSS_->setSingleShot(true);
     TSS_->setInterval(StatusReadyDelayMs);
     connect(TSS_, &QTimer::timeout, this, [this] { form_.setStatus(texts::statusReady); });
-    // A box acts only once the pointer has been over it.
+    // A box acts only once the pointer has been over it or a key was pressed on it.
     for (int n = 1; n <= SlotCount; ++n) {
         QCheckBox* box = form_.Check(n);
         box->setMouseTracking(true);
@@ -42,7 +42,9 @@ SlotSwitches::SlotSwitches(Form1& form)
 
 bool SlotSwitches::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+    // A key toggles the box only after its press arrives, so the toggle finds it armed;
+    // the restore at start sets the boxes without events and stays unarmed.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove || event->type() == QEvent::KeyPress) {
         for (int n = 1; n <= SlotCount; ++n) {
             if (watched == form_.Check(n)) form_.ArmFlags[n] = true;
         }
@@ -83,6 +85,8 @@ void SlotSwitches::boxToggled(int n, bool checked)
 void SlotSwitches::enableBoxToggled(int n, bool checked)
 {
     if (!armed(n)) return;
+    // With no set chosen there is nothing to switch in: the scene stays as it is.
+    if (checked && chosenItem(n).isEmpty()) return setBoxQuietly(n, false);
     // The scene still names what it named before the click.
     if (!switchScene(n, checked)) return setBoxQuietly(n, !checked);
     // Clearing leaves the files that earlier switches put into the game root.
@@ -91,8 +95,12 @@ void SlotSwitches::enableBoxToggled(int n, bool checked)
 
 void SlotSwitches::popupBoxToggled(bool checked)
 {
-    // A take-out that could not complete leaves the pop-ups in the game.
-    if (!SW3() && !checked) setBoxQuietly(3, true);
+    if (SW3()) return;
+    // A box restored at start stays set: the game keeps the archives it has.
+    if (checked && form_.restoringBox()) return;
+    // A tick that copied nothing, or a take-out that could not complete, leaves the
+    // game as it was.
+    setBoxQuietly(3, !checked);
 }
 
 void SlotSwitches::setBoxQuietly(int n, bool checked)
@@ -104,8 +112,10 @@ void SlotSwitches::setBoxQuietly(int n, bool checked)
 
 bool SlotSwitches::switchScene(int n, bool set)
 {
-    if (scenePatch_.switchSlot(n, set)) return true;
-    form_.prompter().error(texts::switchStepFailed(texts::sceneWriteStep));
+    const std::optional<PatchFailure> failure = scenePatch_.switchSlot(n, set);
+    if (!failure) return true;
+    form_.prompter().error(
+        texts::switchStepFailed(*failure == PatchFailure::Reading ? texts::sceneReadStep : texts::sceneWriteStep));
     return false;
 }
 

@@ -28,11 +28,15 @@ public:
     void SW(int n) override;
     void boxToggled(int n, bool checked) override;
     void CK2() override;
+    // Box switches of slots 5, 6 and 8 whose splice still waits for the converter are
+    // undone and told as a failed conversion is.
+    void undoPendingSwitches() override;
 
     // The game check: true (and the error box, at every call) while the game runs.
     bool CKEXE();
     // Copies the chosen set's pop-up archives into the game, or takes them out, as box 3
-    // says. False when it could not complete; a take-out then leaves every archive there.
+    // says. False, told, when it could not complete: no set chosen, not one archive
+    // copied, or a take-out that then leaves every archive there.
     bool SW3();
 
     bool GameBusyFlag = false;
@@ -49,7 +53,7 @@ private:
     void uninstallBoxToggled(int n, bool checked);
     // Sets box n without running its handler: the box only catches up with the game.
     void setBoxQuietly(int n, bool checked);
-    // Patches the scene for slot n's new state; false, told, when the file cannot be written.
+    // Patches the scene for slot n's new state; false, told, when the file cannot be read or written.
     bool switchScene(int n, bool set);
     // Takes a set box's slot out of the scene, armed or not, and clears the box. A scene
     // that cannot be written still names the set, so the box then stays set.
@@ -82,6 +86,8 @@ private:
     ProcessWait T2_;
     QTimer* TSS_;
     std::array<bool, SlotCount + 1> switchEnabled_;
+    // Per slot, the splices queued by its box's switches and not yet run.
+    std::array<int, SlotCount + 1> pendingBoxSplices_{};
 };
 
 }  // namespace tessel

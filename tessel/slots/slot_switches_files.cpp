@@ -70,8 +70,11 @@ SlotSwitches::StepFailure SlotSwitches::copyAndRunTool(int n, const QStringList&
             return toldAlready;
         // The scene may name the output already: a splice that writes nothing fails the switch.
         const QPointer<SlotSwitches> self(this);
+        if (afterScenePatch) ++pendingBoxSplices_.at(n);
         form_.spliceWaiter().submit(std::move(job), [self, n, afterScenePatch](bool written) {
-            if (self && !written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
+            if (!self) return;
+            if (afterScenePatch) --self->pendingBoxSplices_.at(n);
+            if (!written) self->switchFailed(n, texts::textureConversionFailed, afterScenePatch);
         });
         return std::nullopt;
     }
@@ -105,6 +108,18 @@ SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& so
     return started ? StepFailure() : StepFailure(QString());
 }
 
+void SlotSwitches::undoPendingSwitches()
+{
+    for (int n = 1; n <= SlotCount; ++n) {
+        if (pendingBoxSplices_.at(n) == 0) continue;
+        pendingBoxSplices_.at(n) = 0;
+        // The converter may still end after the close: its output must not be spliced then.
+        form_.spliceWaiter().cancel(form_.gamePaths().inGameRoot(QString::fromLatin1(slotSwitch(n).splice->output)));
+        // A box cleared since has taken the set out of the scene already.
+        if (form_.Check(n)->isChecked()) switchFailed(n, texts::textureConversionFailed, true);
+    }
+}
+
 bool SlotSwitches::SW3()
 {
     const QString item = chosenItem(3);
@@ -112,14 +127,19 @@ bool SlotSwitches::SW3()
     const platform::GamePaths& paths = form_.gamePaths();
     const QString popups = QStringLiteral("data\\gui\\popups\\");
     if (form_.Check(3)->isChecked()) {
-        // Every failing copy is passed over and the next one runs.
+        // Every failing copy is passed over and the next one runs; sets hold some of the
+        // archives only. Not one copied leaves the game without the set.
         platform::createFolderPath(paths.gameRoot(), popups);
+        const QString kind = QString::fromLatin1(slotInfo(3).kindFolder);
+        int copied = 0;
         for (const char* archive : PopupArchives) {
             const QString name = QString::fromLatin1(archive);
-            const QString source = paths.inProgramFolder(QStringLiteral("Popups\\") + item + u'\\' + name);
-            if (isPresentFile(source)) platform::copyFileOver(source, paths.inGameRoot(popups + name));
+            const QString source = paths.inProgramFolder(kind + u'\\' + item + u'\\' + name);
+            if (isPresentFile(source) && platform::copyFileOver(source, paths.inGameRoot(popups + name))) ++copied;
         }
-        return true;
+        if (copied > 0) return true;
+        form_.prompter().error(texts::switchStepFailed(QStringLiteral("Copying ") + kind + u'/' + item));
+        return false;
     }
     QStringList archives;
     for (const char* archive : PopupArchivesDeleted) archives << paths.inGameRoot(popups + QString::fromLatin1(archive));

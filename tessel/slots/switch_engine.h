@@ -12,6 +12,9 @@ public:
     virtual void boxToggled(int, bool) {}
     // Shows or hides the switch buttons of slots 13 to 17.
     virtual void CK2() {}
+    // Before the program closes: switches whose steps still wait are undone, so that no
+    // box is saved for a set that never reaches the game.
+    virtual void undoPendingSwitches() {}
 };
 
 }  // namespace tessel

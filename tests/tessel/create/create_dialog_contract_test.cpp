@@ -180,7 +180,7 @@ void CreateDialogContractTest::shutdownClosesOpenDialogWithoutShowingTheWindow()
     form.shutdown();
     QVERIFY(!dialog || !dialog->isVisible());
     QVERIFY(!form.isVisible());
-    QCOMPARE(h.settings.writes().size(), size_t(35));
+    QCOMPARE(h.settings.writes().size(), size_t(SlotKeyCount + 1));
     QCOMPARE(h.settings.writes().back().first, QStringLiteral("sig"));
     QCOMPARE(h.endCodes, QList<int>{0});
 }

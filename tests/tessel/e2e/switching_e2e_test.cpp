@@ -177,6 +177,11 @@ private slots:
     void failedSwitchesAreUndoneAndTold_data();
     void failedSwitchesAreUndoneAndTold();
     void failedSwitchOutKeepsTheBoxWithTheScene();
+    void unreadableSceneFailsTheSwitchBothWays();
+    void keyboardTogglesSwitchAsClicksDo();
+    void ticksWithNothingToSwitchInClearAgain();
+    void closingDuringAConversionUndoesItsSwitch();
+    void restoredChoicesFollowTheSetNames();
     void archiveChangesRunOneFix();
     void gameRunningRefusesImports();
     void restartRestoresTheBoxes();
@@ -466,6 +471,187 @@ void SwitchingEndToEnd::failedSwitchOutKeepsTheBoxWithTheScene()
     again.setBox(1, false);
     QVERIFY(crowdsNamed("t203__%d_%d.fsh"));
     QVERIFY(again.prompter.calls().empty());
+}
+
+void SwitchingEndToEnd::unreadableSceneFailsTheSwitchBothWays()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    const QString aside = scene + ".aside";
+    const QString readFailed = "Reading bescene.cs failed ! Please try again !";
+    QByteArray named;
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        program.choose(1);
+        program.setBox(1, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+        named = readFile(scene);
+        QCOMPARE(named.mid(140908, 15), QByteArray("x203__10_10.fsh"));
+
+        // A folder where the scene file was cannot be read, by root neither.
+        QVERIFY(QFile::rename(scene, aside));
+        QVERIFY(QDir().mkdir(scene));
+        program.setBox(1, false);
+        QVERIFY(program.form->Check(1)->isChecked());
+        program.choose(12);
+        program.setBox(12, true);
+        QVERIFY(!program.form->Check(12)->isChecked());
+        QVERIFY(!QFileInfo::exists(tree.gr + "x200__.o"));
+        QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered, readFailed, readFailed}));
+
+        // A missing scene file fails the same way and is never made.
+        QVERIFY(QDir().rmdir(scene));
+        program.setBox(12, true);
+        QVERIFY(!program.form->Check(12)->isChecked());
+        QVERIFY(!QFileInfo::exists(scene));
+        QCOMPARE(program.prompter.messageTexts().last(), readFailed);
+        program.form->shutdown(0);
+    }
+    QVERIFY(QFile::rename(aside, scene));
+    QCOMPARE(readFile(scene), named);
+    QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
+    QCOMPARE(settings.get("12", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    Program program(tree, settings);
+    program.startThroughSetup();
+    program.choose(1);
+    program.choose(4);
+    const auto pressSpace = [&](int n) {
+        QCheckBox* box = program.form->Check(n);
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Space);
+    };
+    const std::size_t before = tree.runs().size();
+    pressSpace(4);
+    pressSpace(1);
+    QVERIFY(program.form->Check(4)->isChecked() && program.form->Check(1)->isChecked());
+    QCOMPARE(readFile(scene).mid(140816, 12), QByteArray("x223__10.fsh"));
+    QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("x203__10_10.fsh"));
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), readFile(tree.pf + "/Crowds/" + program.form->CB(1)->itemText(0) + ".fsh"));
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().mid(static_cast<qsizetype>(before)).contains("fsh.exe"), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+
+    pressSpace(1);
+    QVERIFY(!program.form->Check(1)->isChecked());
+    QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("t203__%d_%d.fsh"));
+    QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered}));
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("4", "0"), QStringLiteral("1"));
+    QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::ticksWithNothingToSwitchInClearAgain()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    for (const int n : {1, 3}) {
+        program.choose(n, -1);
+        program.setBox(n, true);
+        QVERIFY(!program.form->Check(n)->isChecked());
+    }
+    QCOMPARE(program.prompter.messageTexts().mid(2), QStringList(2, "Please select item !"));
+
+    // A set whose folder went after the list was filled copies no archive.
+    program.choose(3, 0);
+    const QString set = program.form->CB(3)->currentText();
+    QVERIFY(QDir(tree.pf + "/Popups/" + set).removeRecursively());
+    program.setBox(3, true);
+    QVERIFY(!program.form->Check(3)->isChecked());
+    QCOMPARE(program.prompter.messageTexts().last(), "Copying Popups/" + set + " failed ! Please try again !");
+    QVERIFY(QDir(tree.gr + "data/gui/popups").entryList(QDir::Files).isEmpty());
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
+    QTest::qWait(50);
+    QVERIFY(!tree.runsToolOfThisTree());
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+    QCOMPARE(settings.get("3", "1"), QStringLiteral("0"));
+}
+
+void SwitchingEndToEnd::closingDuringAConversionUndoesItsSwitch()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    Program program(tree, settings);
+    program.startThroughSetup();
+    qputenv("STANDIN_SLEEP_MS", "3000");
+    program.choose(6);
+    program.setBox(6, true);
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs").mid(131568, 12), QByteArray("x231__10.fsh"));
+    QVERIFY(!program.form->spliceWaiter().isEmpty());
+    program.form->shutdown(0);
+    QCOMPARE(program.prompter.messageTexts().mid(2), QStringList{"Texture conversion failed ! Please try again !"});
+    QVERIFY(!program.form->Check(6)->isChecked());
+    QCOMPARE(settings.get("6", "1"), QStringLiteral("0"));
+    QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
+    // The converter ends after the close; nothing splices its output any more.
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+    QTest::qWait(50);
+    QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
+}
+
+void SwitchingEndToEnd::restoredChoicesFollowTheSetNames()
+{
+    Tree tree;
+    platform::FakeSettingsStore settings;
+    const QString scene = tree.gr + "data/bescene.cs";
+    const QString popups = tree.gr + "data/gui/popups/";
+    QByteArray named;
+    QByteArray crowd;
+    {
+        Program program(tree, settings);
+        program.startThroughSetup();
+        for (const int n : {1, 3}) {
+            program.choose(n, 0);
+            program.setBox(n, true);
+        }
+        QCOMPARE(program.form->CB(1)->currentText(), QStringLiteral("Blue Crowd"));
+        QCOMPARE(program.form->CB(3)->currentText(), QStringLiteral("Broadcast Blue"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
+        named = readFile(scene);
+        crowd = readFile(tree.gr + "x203__10_10.fsh");
+        program.form->shutdown(0);
+    }
+    const QByteArray blueStats = readFile(tree.pf + "/Popups/Broadcast Blue/stats.big");
+    QCOMPARE(readFile(popups + "stats.big"), blueStats);
+
+    // A set sorting first comes, the chosen crowd goes.
+    QVERIFY(QDir().mkpath(tree.pf + "/Popups/Alpha Set"));
+    overwrite(tree.pf + "/Popups/Alpha Set/stats.big", "alpha stats");
+    QVERIFY(QFile::remove(tree.pf + "/Crowds/Blue Crowd.fsh"));
+    {
+        Program program(tree, settings);
+        QCOMPARE(program.start(), Form1::StartupResult::ShowWindow);
+        QVERIFY(program.prompter.calls().empty());
+        QCOMPARE(program.form->CB(3)->currentText(), QStringLiteral("Broadcast Blue"));
+        QCOMPARE(readFile(popups + "stats.big"), blueStats);
+        QCOMPARE(program.form->CB(1)->currentIndex(), -1);
+        QVERIFY(program.form->Check(1)->isChecked());
+        program.form->shutdown(0);
+    }
+    QCOMPARE(readFile(scene), named);
+    QCOMPARE(readFile(tree.gr + "x203__10_10.fsh"), crowd);
+    QCOMPARE(settings.get("1", "0"), QStringLiteral("1"));
+
+    // The chosen pop-ups go too: the box stays with the archives the game keeps.
+    QVERIFY(QDir(tree.pf + "/Popups/Broadcast Blue").removeRecursively());
+    Program program(tree, settings);
+    QCOMPARE(program.start(), Form1::StartupResult::ShowWindow);
+    QCOMPARE(program.prompter.messageTexts(), QStringList{"Please select item !"});
+    QCOMPARE(program.form->CB(3)->currentIndex(), -1);
+    QVERIFY(program.form->Check(3)->isChecked());
+    QCOMPARE(readFile(popups + "stats.big"), blueStats);
+    program.form->shutdown(0);
+    QCOMPARE(settings.get("3", "0"), QStringLiteral("1"));
 }
 
 void SwitchingEndToEnd::archiveChangesRunOneFix()

@@ -213,10 +213,13 @@ public:
 };
 
 // The 34 keys in the order the shutdown writes them.
+// Per slot: the chosen index, the chosen set's name and the box.
+inline constexpr int SlotKeyCount = 3 * SlotCount;
 inline QStringList slotKeysInWriteOrder()
 {
     QStringList keys;
-    for (int n = 1; n <= SlotCount; ++n) keys << QStringLiteral("c%1").arg(n) << QString::number(n);
+    for (int n = 1; n <= SlotCount; ++n)
+        keys << QStringLiteral("c%1").arg(n) << QStringLiteral("n%1").arg(n) << QString::number(n);
     return keys;
 }
 

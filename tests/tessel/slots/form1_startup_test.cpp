@@ -1,4 +1,4 @@
-// Start-up order, the restore of the 34 slot keys, the shutdown and the end at once.
+// Start-up order, the restore of the slot keys, the shutdown and the end at once.
 #include "form1_harness.h"
 #include "tessel/imaging/c32bppdib.h"
 
@@ -18,7 +18,7 @@ private slots:
     void failingRefillSkipsOnlyThatStep();
     void restoresStoredValues_data();
     void restoresStoredValues();
-    void shutdownWritesThe34KeysInOrder();
+    void shutdownWritesTheSlotKeysInOrder();
     void refusedIndexIsWrittenBackAsNone();
     void shutdownRunsOnce();
     void endAtOnceAtRunTimeSavesNothing();
@@ -100,6 +100,8 @@ void Form1StartupTest::restoresStoredValues_data()
     QTest::newRow("index beyond 16 bits") << "c5" << "70000" << 5 << false << -1 << false;
     QTest::newRow("index below -1") << "c5" << "-2" << 5 << false << -1 << false;
     QTest::newRow("stored index") << "c5" << " 2 " << 5 << false << 2 << false;
+    QTest::newRow("stored name, whatever the index") << "n5" << "gamma" << 5 << false << 2 << false;
+    QTest::newRow("stored name gone") << "n5" << "delta" << 5 << false << -1 << false;
     QTest::newRow("box set") << "3" << "1" << 3 << false << 0 << true;
     QTest::newRow("box value 2") << "1" << "2" << 1 << false << 0 << false;
     QTest::newRow("box value not a number") << "1" << "x" << 1 << false << 0 << false;
@@ -133,7 +135,7 @@ void Form1StartupTest::restoresStoredValues()
     }
 }
 
-void Form1StartupTest::shutdownWritesThe34KeysInOrder()
+void Form1StartupTest::shutdownWritesTheSlotKeysInOrder()
 {
     Harness h;
     h.settings.set("c2", "1");
@@ -143,11 +145,13 @@ void Form1StartupTest::shutdownWritesThe34KeysInOrder()
     form.FBU_Click(Form1::CloseButton);
 
     const QStringList keys = slotKeysInWriteOrder();
-    QCOMPARE(int(h.settings.writes().size()), 34);
-    for (int i = 0; i < 34; ++i) QCOMPARE(h.settings.writes()[i].first, keys[i]);
+    QCOMPARE(int(h.settings.writes().size()), SlotKeyCount);
+    for (int i = 0; i < SlotKeyCount; ++i) QCOMPARE(h.settings.writes()[i].first, keys[i]);
     QCOMPARE(h.settings.get("c1", ""), QStringLiteral("0"));
     QCOMPARE(h.settings.get("c2", ""), QStringLiteral("1"));
     QCOMPARE(h.settings.get("c7", ""), QStringLiteral("-1"));
+    QCOMPARE(h.settings.get("n7", "?"), QString());
+    QCOMPARE(h.settings.get("n2", ""), QStringLiteral("beta"));
     QCOMPARE(h.settings.get("9", ""), QStringLiteral("1"));
     QCOMPARE(h.settings.get("8", ""), QStringLiteral("0"));
     QVERIFY(h.log.contains("close SST"));
@@ -173,7 +177,7 @@ void Form1StartupTest::shutdownRunsOnce()
     QVERIFY(!form.Timer(3)->isActive());
     form.close();
     form.shutdown();
-    QCOMPARE(int(h.settings.writes().size()), 34);
+    QCOMPARE(int(h.settings.writes().size()), SlotKeyCount);
     QCOMPARE(h.endCodes, QList<int>{0});
 }
 

@@ -104,7 +104,7 @@ void Form1WindowTest::chkEndsAtTheFirstMissingFile()
     h.move(form.centralWidget(), {420, 40});
     QCOMPARE(h.prompter.messageTexts(), QStringList{missingFiles});
     QCOMPARE(h.prompter.calls().front().icon, platform::MessageIcon::Error);
-    QCOMPARE(int(h.settings.writes().size()), 34);
+    QCOMPARE(int(h.settings.writes().size()), SlotKeyCount);
     QCOMPARE(h.endCodes, QList<int>{1});
     QVERIFY(!h.log.contains("CK2"));  // the handler stops once the program ends
 }
@@ -228,7 +228,7 @@ void Form1WindowTest::closeButtonShutsDown()
     Harness h;
     h.started();
     h.click(h.form->imageButton(Form1::CloseButton));
-    QCOMPARE(int(h.settings.writes().size()), 34);
+    QCOMPARE(int(h.settings.writes().size()), SlotKeyCount);
     QCOMPARE(h.endCodes, QList<int>{0});
 }
 

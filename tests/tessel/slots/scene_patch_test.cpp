@@ -123,22 +123,23 @@ TEST_F(ScenePatchTest, FilesCutAtEveryPairsEdgesStayInBounds)
     }
 }
 
-TEST_F(ScenePatchTest, MissingEmptyOrUnreadableFilesAreLeftAsTheyAre)
+TEST_F(ScenePatchTest, MissingEmptyOrUnreadableFilesFailReadingAndAreLeftAsTheyAre)
 {
     patch.setSlotState(1, true);
-    patch.CM_SW();
+    EXPECT_EQ(patch.CM_SW(), PatchFailure::Reading);
     EXPECT_FALSE(QFileInfo::exists(scenePath()));
 
     write("DATA/bescene.cs", {});
-    patch.CM_SW();
+    EXPECT_EQ(patch.CM_SW(), PatchFailure::Reading);
     EXPECT_EQ(QFileInfo(scenePath()).size(), 0);
 
     // A good load, then a failed one: nothing from the first is written back.
     write("DATA/bescene.cs", patternedScene());
-    patch.CM_SW();
+    EXPECT_EQ(patch.CM_SW(), std::nullopt);
     ASSERT_TRUE(QFile::remove(scenePath()));
-    patch.CM_SW();
-    EXPECT_FALSE(QFileInfo::exists(scenePath()));
+    ASSERT_TRUE(QDir().mkdir(scenePath()));
+    EXPECT_EQ(patch.CM_SW(), PatchFailure::Reading);
+    EXPECT_TRUE(QFileInfo(scenePath()).isDir());
 }
 
 TEST(ScenePairs, NinetyOnePairsOfEqualLengthsInsideTheFileWithoutOverlaps)

@@ -110,10 +110,10 @@ private slots:
     void enableBoxSwitchesTheSetIn_data();
     void enableBoxSwitchesTheSetIn();
     void transparentAreasBecomeRedInTheBitmaps();
-    void boxesActOnlyWhenArmed();
+    void boxesArmByPointerOrKey();
     void missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack();
     void missingSourceOfARestoredBoxTakesTheSetOutOfTheScene();
-    void enableBoxWithoutItemPatchesAndStaysSet();
+    void enableBoxWithoutItemClearsAgainAndLeavesTheScene();
     void failedPictureLoadStopsBeforeTheBuilderAndUndoesTheSwitch();
     void toolThatCannotStartUndoesTheBoxSwitch_data();
     void toolThatCannotStartUndoesTheBoxSwitch();
@@ -225,23 +225,22 @@ void SlotSwitchesTest::transparentAreasBecomeRedInTheBitmaps()
     QVERIFY(form.previewBoxes(4)[0]->canvas().pixel(10, 20) != form.previewBoxes(4)[0]->canvas().pixel(150, 20));
 }
 
-void SlotSwitchesTest::boxesActOnlyWhenArmed()
+void SlotSwitchesTest::boxesArmByPointerOrKey()
 {
     Fixture f;
     Form1& form = f.start();
-    const QByteArray scene = readFile(f.gr + "data/bescene.cs");
-    f.choose(1, "Blue Crowd");
-    f.choose(16, "Soft Shadow");
-    form.Check(1)->setChecked(true);  // as a keyboard toggle: the pointer was never over it
-    form.Check(16)->setChecked(true);
-    QVERIFY(f.h.launcher.starts.empty());
-    QVERIFY(f.h.prompter.calls().empty());
-    QCOMPARE(readFile(f.gr + "data/bescene.cs"), scene);
-
-    // The pointer over a box arms it.
+    // The pointer over a box arms that box only.
     f.h.move(form.Check(2));
     QVERIFY(form.ArmFlags[2]);
     QVERIFY(!form.ArmFlags[3]);
+
+    // A key on a box acts as a click: the Uninstall box asks.
+    f.choose(16, "Soft Shadow");
+    f.h.prompter.scriptAnswer(platform::Answer::No);
+    QTest::keyClick(form.Check(16), Qt::Key_Space);
+    QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Do you want to uninstall this option ?"});
+    QVERIFY(!form.Check(16)->isChecked());
+    QVERIFY(f.h.launcher.starts.empty());
 }
 
 void SlotSwitchesTest::missingSourceClearsOnlyItsBoxAndWritesTheGameNamesBack()
@@ -278,15 +277,16 @@ void SlotSwitchesTest::missingSourceOfARestoredBoxTakesTheSetOutOfTheScene()
     for (const qint64 offset : {140908, 141004, 141100}) QCOMPARE(f.sceneAt(offset, 15), QByteArray("t203__%d_%d.fsh"));
 }
 
-void SlotSwitchesTest::enableBoxWithoutItemPatchesAndStaysSet()
+void SlotSwitchesTest::enableBoxWithoutItemClearsAgainAndLeavesTheScene()
 {
     Fixture f;
     Form1& form = f.start();
+    const QByteArray scene = readFile(f.gr + "data/bescene.cs");
     form.CB(1)->setCurrentIndex(-1);
     f.setBox(1, true);
-    QCOMPARE(f.sceneAt(141100, 15), QByteArray("x203__10_10.fsh"));
     QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
-    QVERIFY(form.Check(1)->isChecked());
+    QVERIFY(!form.Check(1)->isChecked());
+    QCOMPARE(readFile(f.gr + "data/bescene.cs"), scene);
     QVERIFY(f.h.launcher.starts.empty());
 }
 
@@ -399,6 +399,7 @@ void SlotSwitchesTest::popupArchivesAreCopiedAndDeleted()
     form.CB(3)->setCurrentIndex(-1);
     form.Check(3)->setChecked(true);
     QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+    QVERIFY(!form.Check(3)->isChecked());
 }
 
 void SlotSwitchesTest::popupTakeOutThatCannotCompleteKeepsEveryArchive()
@@ -623,8 +624,10 @@ void SlotSwitchesTest::startUpRestores()
         Fixture f;
         f.h.settings.set("c3", "-1");
         f.h.settings.set("3", "1");
-        f.start();
+        Form1& form = f.start();
         QCOMPARE(f.h.prompter.messageTexts(), QStringList{"Please select item !"});
+        // The game keeps the archives it has, and the box says so.
+        QVERIFY(form.Check(3)->isChecked());
     }
     // Set Uninstall boxes with the game running: one game message each, no launch.
     {
