@@ -13,6 +13,12 @@ namespace {
 
 constexpr int kReturnTypeCount = 7;
 
+// The slots and signatures copy arguments into arrays of their own sizes; the checks below admit no more.
+static_assert(cCDECL::kCallbackSlots == CallbackSlots::kSlotCount);
+static_assert(cCDECL::kMaxCallbackParameters <= CallbackSlots::kMaxParameters &&
+              CallbackSlots::kMaxParameters <= ForeignSignature::kMaxArguments);
+static_assert(cCDECL::kMaxParameters <= ForeignSignature::kMaxArguments);
+
 // libffi's type for each return type; a 64-bit result arrives whole, as the register pair would.
 ffi_type* resultType(int returnType)
 {
