@@ -543,9 +543,21 @@ void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
     QVERIFY(!program.form->Check(1)->isChecked());
     QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("t203__%d_%d.fsh"));
     QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered}));
+
+    // An Uninstall box asks and removes its files from the archive.
+    const qsizetype beforeRemoval = static_cast<qsizetype>(tree.runs().size());
+    program.prompter.scriptAnswer(platform::Answer::Yes);
+    pressSpace(16);
+    QCOMPARE(program.prompter.messageTexts().last(), QStringLiteral("Do you want to uninstall this option ?"));
+    QVERIFY(program.form->Check(16)->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+    QCOMPARE(tree.runNames().mid(beforeRemoval), (QStringList{"gfxpak.exe", "fs1.exe"}));
+    QCOMPARE(tree.runs()[static_cast<std::size_t>(beforeRemoval)].arguments,
+             (QStringList{"-d", "zdata_48.big", "body_nm.tga"}));
     program.form->shutdown(0);
     QCOMPARE(settings.get("4", "0"), QStringLiteral("1"));
     QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+    QCOMPARE(settings.get("16", "0"), QStringLiteral("1"));
 }
 
 void SwitchingEndToEnd::ticksWithNothingToSwitchInClearAgain()
