@@ -53,6 +53,11 @@ inline const QString deleteSet = QStringLiteral("Do you want to delete this file
 inline const QString deleteAvatar = QStringLiteral("Do you want to delete this avatar ?");
 inline const QString savingFailed = QStringLiteral("Saving failed ! Please try again !");
 inline const QString textureConversionFailed = QStringLiteral("Texture conversion failed ! Please try again !");
+// Closing with box switches still waiting for their conversion: the slots whose boxes clear.
+inline QString conversionStoppedByClosing(const QString& slotTitles)
+{
+    return QStringLiteral("Closing stopped the texture conversion of %1 ! Please switch again !").arg(slotTitles);
+}
 inline const QString textureConversionRunning = QStringLiteral("Texture conversion running ! Please try again !");
 
 }  // namespace tessel::texts

@@ -29,7 +29,7 @@ public:
     void boxToggled(int n, bool checked) override;
     void CK2() override;
     // Box switches of slots 5, 6 and 8 whose splice still waits for the converter are
-    // undone and told as a failed conversion is.
+    // undone as a failed conversion is, and told in one message that names their slots.
     void undoPendingSwitches() override;
 
     // The game check: true (and the error box, at every call) while the game runs.

@@ -110,14 +110,21 @@ SlotSwitches::StepFailure SlotSwitches::drawAndSave(int n, const QStringList& so
 
 void SlotSwitches::undoPendingSwitches()
 {
+    std::vector<int> stopped;
     for (int n = 1; n <= SlotCount; ++n) {
         if (pendingBoxSplices_.at(n) == 0) continue;
         pendingBoxSplices_.at(n) = 0;
         // The converter may still end after the close: its output must not be spliced then.
         form_.spliceWaiter().cancel(form_.gamePaths().inGameRoot(QString::fromLatin1(slotSwitch(n).splice->output)));
         // A box cleared since has taken the set out of the scene already.
-        if (form_.Check(n)->isChecked()) switchFailed(n, texts::textureConversionFailed, true);
+        if (form_.Check(n)->isChecked()) stopped.push_back(n);
     }
+    if (stopped.empty()) return;
+    // One message before the window goes: it names the boxes the user will find cleared.
+    QStringList titles;
+    for (const int n : stopped) titles << QString::fromLatin1(slotInfo(n).title);
+    form_.prompter().error(texts::conversionStoppedByClosing(titles.join(QStringLiteral(", "))));
+    for (const int n : stopped) clearEnableBox(n);
 }
 
 bool SlotSwitches::SW3()

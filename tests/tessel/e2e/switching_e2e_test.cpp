@@ -543,9 +543,21 @@ void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
     QVERIFY(!program.form->Check(1)->isChecked());
     QCOMPARE(readFile(scene).mid(141100, 15), QByteArray("t203__%d_%d.fsh"));
     QCOMPARE(program.prompter.messageTexts(), (QStringList{kPleaseWait, kRegistered}));
+
+    // An Uninstall box asks and removes its files from the archive.
+    const qsizetype beforeRemoval = static_cast<qsizetype>(tree.runs().size());
+    program.prompter.scriptAnswer(platform::Answer::Yes);
+    pressSpace(16);
+    QCOMPARE(program.prompter.messageTexts().last(), QStringLiteral("Do you want to uninstall this option ?"));
+    QVERIFY(program.form->Check(16)->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
+    QCOMPARE(tree.runNames().mid(beforeRemoval), (QStringList{"gfxpak.exe", "fs1.exe"}));
+    QCOMPARE(tree.runs()[static_cast<std::size_t>(beforeRemoval)].arguments,
+             (QStringList{"-d", "zdata_48.big", "body_nm.tga"}));
     program.form->shutdown(0);
     QCOMPARE(settings.get("4", "0"), QStringLiteral("1"));
     QCOMPARE(settings.get("1", "1"), QStringLiteral("0"));
+    QCOMPARE(settings.get("16", "0"), QStringLiteral("1"));
 }
 
 void SwitchingEndToEnd::ticksWithNothingToSwitchInClearAgain()
@@ -584,19 +596,27 @@ void SwitchingEndToEnd::closingDuringAConversionUndoesItsSwitch()
     Program program(tree, settings);
     program.startThroughSetup();
     qputenv("STANDIN_SLEEP_MS", "3000");
-    program.choose(6);
-    program.setBox(6, true);
+    for (const int n : {5, 6, 8}) {
+        program.choose(n);
+        program.setBox(n, true);
+    }
     QCOMPARE(readFile(tree.gr + "data/bescene.cs").mid(131568, 12), QByteArray("x231__10.fsh"));
+    // A box cleared while its conversion runs has taken its set out already.
+    program.setBox(8, false);
     QVERIFY(!program.form->spliceWaiter().isEmpty());
     program.form->shutdown(0);
-    QCOMPARE(program.prompter.messageTexts().mid(2), QStringList{"Texture conversion failed ! Please try again !"});
-    QVERIFY(!program.form->Check(6)->isChecked());
-    QCOMPARE(settings.get("6", "1"), QStringLiteral("0"));
+    QCOMPARE(program.prompter.messageTexts().mid(2),
+             QStringList{"Closing stopped the texture conversion of TURF DETAIL, TURF STRIPE ! Please switch again !"});
+    for (const int n : {5, 6, 8}) {
+        QVERIFY(!program.form->Check(n)->isChecked());
+        QCOMPARE(settings.get(QString::number(n), "1"), QStringLiteral("0"));
+    }
     QCOMPARE(readFile(tree.gr + "data/bescene.cs"), tree.pristineScene);
-    // The converter ends after the close; nothing splices its output any more.
+    // The converters end after the close; nothing splices their output any more.
     QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
     QTest::qWait(50);
-    QVERIFY(!QFileInfo::exists(tree.gr + "x231__10.fsh"));
+    for (const char* output : {"x229__10_10_10_10.fsh", "x231__10.fsh", "x19__10.fsh"})
+        QVERIFY(!QFileInfo::exists(tree.gr + output));
 }
 
 void SwitchingEndToEnd::restoredChoicesFollowTheSetNames()

@@ -212,8 +212,8 @@ public:
     std::unique_ptr<SlotSwitches> realSwitches;
 };
 
-// The 34 keys in the order the shutdown writes them.
-// Per slot: the chosen index, the chosen set's name and the box.
+// The slot keys in the order the shutdown writes them. Per slot: the chosen index, the
+// chosen set's name and the box.
 inline constexpr int SlotKeyCount = 3 * SlotCount;
 inline QStringList slotKeysInWriteOrder()
 {
