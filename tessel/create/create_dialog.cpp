@@ -354,7 +354,7 @@ void CreateDialog::FLB_Click(int index)
         switch (index) {
         case 0: opener.openFolder(paths.gameRoot()); break;
         case 1: opener.openFolder(paths.inGameRoot(QStringLiteral("data"))); break;
-        case 2: opener.openFile(paths.inGameRoot(QStringLiteral("ORVN\\tut\\TKZR.pdf")), QString()); break;
+        case 2: opener.openFile(paths.inGameRoot(QStringLiteral("ORVN\\tut\\TKZR.pdf")), paths.inGameRoot(QStringLiteral("ORVN\\tut"))); break;
         case 3:
         case 4: {
             // The address comes from the settings: nothing but a web page may open.

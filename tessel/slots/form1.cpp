@@ -98,7 +98,8 @@ void Form1::FLB_Click(int index)
         switch (index) {
         case 0: opener.openFolder(gameRoot()); break;
         case 1: opener.openFolder(env_.paths.inGameRoot(QStringLiteral("data"))); break;
-        case 2: opener.openFile(env_.paths.inGameRoot(QStringLiteral("ORVN\\tut\\Parvel.pdf")), QString()); break;
+        case 2: opener.openFile(env_.paths.inGameRoot(QStringLiteral("ORVN\\tut\\Parvel.pdf")),
+                                  env_.paths.inGameRoot(QStringLiteral("ORVN\\tut"))); break;
         case 3:
         case 4: {
             const QString url = webLinkAddress(env_.settings, index);

@@ -292,6 +292,7 @@ void CreateDialogTemplateTest::linksAndKindFolderButton()
     const platform::FakeShellOpener& opener = f.services->opener;
     QCOMPARE(opener.folders, (QStringList{gameRoot, gameRoot + "data", f.inProgram("Scoreboard")}));
     QCOMPARE(opener.files, QStringList{gameRoot + "ORVN/tut/TKZR.pdf"});
+    QCOMPARE(opener.fileWorkingFolders, QStringList{gameRoot + "ORVN/tut"});
     QCOMPARE(opener.urls, (QStringList{"https://example.org/", "https://example.net/"}));
     QCOMPARE(dialog->link(4)->text(), QStringLiteral("Web site"));
 

@@ -259,6 +259,7 @@ void Form1WindowTest::linksOpenTheirTargets()
     const QString root = h.root.path() + '/';
     QCOMPARE(h.opener.folders, (QStringList{root, root + "DATA"}));
     QCOMPARE(h.opener.files, QStringList{root + "ORVN/tut/Parvel.pdf"});
+    QCOMPARE(h.opener.fileWorkingFolders, QStringList{root + "ORVN/tut"});
     QCOMPARE(h.opener.urls, opened.isEmpty() ? QStringList{} : QStringList{opened});
 }
 
