@@ -345,6 +345,7 @@ void ImageWindow::chooseColour(bool foreground)
             if (picker.pictureChanged()) {
                 ed.keepPendingPasteAsShown();
                 ed.IsDirty = true;
+                owner_.UpdateActionStates();
             }
             OstraImage->refresh();
         }
