@@ -108,8 +108,10 @@ public:
     void setRandomSource(RandomSource* random) { random_ = random; }
 
     const Bitmap& picture() const { return picture_; }
-    // Sets the picture only; IsDirty stays.
-    void SetPicture(Bitmap picture) { picture_ = std::move(picture); }
+    // Sets the picture; IsDirty stays. A floating block or pending text drawn in is kept
+    // as shown, since the new picture was made from it: no later press or answer brings
+    // back the snapshot from before.
+    void SetPicture(Bitmap picture);
     // The zoom editor's hand-back: a floating block or pending text is kept as the
     // zoom editor showed it, so nothing later restores a picture without the zoom
     // edits; IsDirty stays.
@@ -161,6 +163,11 @@ public:
     void NewImage(PixelFormat format, int height, int width);
     // The pending-paste step; false when the operation must not go on.
     bool runPendingPaste(PendingPasteOp op);
+    // Before a change that asks nothing (a drawing tool's press, cut, colour replacement,
+    // emboss, plasma, a palette edit): a floating block or pending text drawn in becomes
+    // part of the picture, so no later press or answer takes the change back. The
+    // selection stays.
+    void keepPendingPasteAsShown();
 
     // --- picture operations ---
     void Resample(int width, int height);
@@ -213,10 +220,6 @@ private:
     void applyPendingPaste();
     // Ends the floating block or pending text as the picture shows it.
     void endPendingPaste();
-    // Before a change that asks nothing (a drawing tool's press, cut, colour replacement,
-    // emboss, plasma): a floating block or pending text drawn in becomes part of the
-    // picture, so no later press or answer takes the change back. The selection stays.
-    void keepPendingPasteAsShown();
     void movePasteRectTo(int left, int top);
     void drawSavedText(int x, int y);
     void placeFloatingBlock(Bitmap block);

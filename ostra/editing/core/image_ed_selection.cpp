@@ -398,6 +398,12 @@ void TImageEd::AddText(const QString& text, int x, int y)
     IsDirty = true;
 }
 
+void TImageEd::SetPicture(Bitmap picture)
+{
+    keepPendingPasteAsShown();
+    picture_ = std::move(picture);
+}
+
 // --- undo ---
 
 void TImageEd::SaveUndo()

@@ -342,7 +342,11 @@ void ImageWindow::chooseColour(bool foreground)
         const int result = owner_.runColorPicker(picker);
         // A palette the picker changed (OK or a frame close) is a change to the picture.
         if (result == QDialog::Accepted || picker.pictureChanged()) {
-            if (picker.pictureChanged()) ed.IsDirty = true;
+            if (picker.pictureChanged()) {
+                ed.keepPendingPasteAsShown();
+                ed.IsDirty = true;
+                owner_.UpdateActionStates();
+            }
             OstraImage->refresh();
         }
         if (result == QDialog::Accepted) {

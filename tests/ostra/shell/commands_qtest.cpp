@@ -42,6 +42,7 @@
 #include "ostra/shell/options/preferences_dialog.h"
 #include "ostra/shell/shell_constants.h"
 #include "ostra/shell/shell_harness.h"
+#include "ostra/shell/tools/true_color_workbench.h"
 #include "ostra/shell/window/tool_tip_filter.h"
 #include "tests/support/test_files.h"
 #include "platform/fakes/fake_file_attributes.h"
@@ -99,6 +100,17 @@ QImage redPicture()
 {
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
+    return image;
+}
+
+// Selects (2, 2)-(9, 9) and flips it: the block floats over the picture.
+ostra::edit::TImageEd& floatFlippedBlock(ImageWindow& window)
+{
+    ostra::edit::TImageEd& image = window.image();
+    image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 2, 2);
+    image.MouseMove(Qt::LeftButton, {}, 9, 9);
+    image.MouseUp(Qt::LeftButton, {}, {}, 9, 9);
+    image.Flip(true, false);
     return image;
 }
 
@@ -723,11 +735,7 @@ private slots:
             plain->subWindow()->close();
 
             ImageWindow* window = openPicture(w, picture(row.from));
-            ostra::edit::TImageEd& image = window->image();
-            image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 2, 2);
-            image.MouseMove(Qt::LeftButton, {}, 9, 9);
-            image.MouseUp(Qt::LeftButton, {}, {}, 9, 9);
-            image.Flip(true, false);
+            ostra::edit::TImageEd& image = floatFlippedBlock(*window);
             const auto questionsBefore = h.prompter.messageTexts().count("Apply selection?");
             h.prompter.scriptAnswer(platform::Answer::No);
             trigger(w, row.action);
@@ -742,6 +750,49 @@ private slots:
             window->subWindow()->close();
         }
         QVERIFY(h.prompter.allScriptsUsed());
+    }
+
+    // Commands that change the picture without the block question (Load Palette, the
+    // transparency workbench) keep a floating block as it is shown: a later press
+    // outside it no longer brings back the picture from before the command.
+    void commandsWithoutTheBlockQuestionKeepAFloatingBlockAsShown()
+    {
+        struct Row {
+            const char* action;
+            PixelFormat format;
+            std::function<void()> driveWorkbench;
+        };
+        const Row rows[] = {
+            {"actColorsLoadPalette", PixelFormat::pf8, nullptr},
+            {"actColorsEditTransp", PixelFormat::pf24,
+             [] {
+                 auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
+                 QVERIFY(bench);
+                 bench->pick(12, 12);
+                 bench->bar(0)->setValue(bench->bar(0)->value() ^ 0x40);
+                 QTest::mouseClick(bench->updateButton(), Qt::LeftButton);
+                 QTest::mouseClick(bench->saveButton(), Qt::LeftButton);
+             }},
+        };
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        const QString jasc = writeText(h.filesFolder() + "/p.pal", jascText(256).toLatin1());
+        for (const Row& row : rows) {
+            ImageWindow* window = openPicture(w, picture(row.format));
+            ostra::edit::TImageEd& image = floatFlippedBlock(*window);
+            const Bitmap flipped = image.picture();
+            if (row.driveWorkbench) QTimer::singleShot(0, row.driveWorkbench);
+            else h.prompter.scriptFiles({true, {jasc}, 1});
+            trigger(w, row.action);
+            const Bitmap changed = image.picture();
+            QVERIFY2(!(changed == flipped), row.action);
+            image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 14, 1);
+            image.MouseUp(Qt::LeftButton, {}, {}, 14, 1);
+            QVERIFY2(image.picture() == changed, row.action);
+            image.IsDirty = false;
+            window->subWindow()->close();
+        }
+        QVERIFY2(h.prompter.messageTexts().isEmpty(), qPrintable(h.prompter.messageTexts().join('|')));
     }
 
     void dialogsPassTheirValues()

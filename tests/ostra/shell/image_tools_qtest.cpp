@@ -188,6 +188,31 @@ private slots:
         QVERIFY(!four->image().IsDirty);
     }
 
+    // A palette edit while a flipped block floats enables Save at once and keeps the
+    // block as shown: a press outside it no longer brings back the old palette.
+    void pickerPaletteEditEnablesSaveAndKeepsAFloatingBlock()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, indexedPicture(ostra::PixelFormat::pf8));
+        ostra::edit::TImageEd& image = window->image();
+        image.MouseDown(Qt::LeftButton, Qt::LeftButton, {}, 1, 1);
+        image.MouseMove(Qt::LeftButton, {}, 4, 3);
+        image.MouseUp(Qt::LeftButton, {}, {}, 4, 3);
+        image.Flip(true, false);
+        image.IsDirty = false;
+        w.UpdateActionStates();
+        QVERIFY(!w.action("actFileSave")->isEnabled());
+        w.setColorPickerRunner(editRun(h.prompter, 0, QColor(9, 8, 7), true));
+        window->Fg_ColorClick();
+        QVERIFY(w.action("actFileSave")->isEnabled());
+        const ostra::Bitmap edited = image.picture();
+        QCOMPARE(edited.colorTable()[0], (ostra::ColorEntry{7, 8, 9, 0}));
+        releaseOnSurface(window, 7, 3);
+        QVERIFY(image.picture() == edited);
+        image.IsDirty = false;
+    }
+
     void dropperTakesColourAndIndex()
     {
         ShellHarness h;

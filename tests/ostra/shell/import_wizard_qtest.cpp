@@ -355,13 +355,24 @@ private slots:
         ShownWindows shown;
         PaintedGauge painted;
         QList<std::pair<int, int>> gaugeAtRename, paintedAtRename;  // progress and maximum
-        const platform::ScopedReplacementTestSettings beforeRename(lookBeforeRename([&] {
+        const auto shownStatus = [] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* status = qobject_cast<ostra::TStatusDialogue*>(window); status && status->isVisible()) {
-                    gaugeAtRename.append({status->StatusGauge->Progress(), status->StatusGauge->MaxValue()});
-                    paintedAtRename.append(painted.last);
-                }
-        }));
+                if (auto* status = qobject_cast<ostra::TStatusDialogue*>(window); status && status->isVisible())
+                    return status;
+            return static_cast<ostra::TStatusDialogue*>(nullptr);
+        };
+        platform::ReplacementTestSettings writeSteps = lookBeforeRename([&] {
+            if (const ostra::TStatusDialogue* status = shownStatus()) {
+                gaugeAtRename.append({status->StatusGauge->Progress(), status->StatusGauge->MaxValue()});
+                paintedAtRename.append(painted.last);
+            }
+        });
+        // A long copy lets the window's events through and so puts the gauge on screen;
+        // this archive is copied too quickly for that, so it is put there at the start.
+        writeSteps.afterOpen = [&] {
+            if (ostra::TStatusDialogue* status = shownStatus()) QVERIFY(QTest::qWaitForWindowExposed(status));
+        };
+        const platform::ScopedReplacementTestSettings replacement(std::move(writeSteps));
         QTimer::singleShot(0, [&] {
             auto* bench = qobject_cast<TfrmPalWiz*>(QApplication::activeModalWidget());
             QVERIFY(bench);
