@@ -320,6 +320,12 @@ void ImageWindow::closeZoomEditor()
     if (ZoomEditor) ZoomEditor->closeEditor();
 }
 
+Bitmap& ImageWindow::paletteTarget()
+{
+    if (isZoomMode()) return ZoomEditor->model().Picture;
+    return const_cast<Bitmap&>(image().picture());
+}
+
 void ImageWindow::chooseColour(bool foreground)
 {
     edit::TImageEd& ed = image();
@@ -328,7 +334,7 @@ void ImageWindow::chooseColour(bool foreground)
     const PixelFormat format = ed.picture().format();
     if (format == PixelFormat::pf4 || format == PixelFormat::pf8) {
         TPaletteForm& picker = owner_.colorPicker();
-        const ColorTable& table = ed.picture().colorTable();
+        const ColorTable& table = paletteTarget().colorTable();
         picker.PalColor = button->CurrColor;
         int index = button->CurrIndex;
         if (index == edit::kNoPaletteIndex && !table.empty()) {
@@ -343,8 +349,13 @@ void ImageWindow::chooseColour(bool foreground)
         // A palette the picker changed (OK or a frame close) is a change to the picture.
         if (result == QDialog::Accepted || picker.pictureChanged()) {
             if (picker.pictureChanged()) {
-                ed.keepPendingPasteAsShown();
-                ed.IsDirty = true;
+                if (isZoomMode()) {
+                    ZoomEditor->model().IsDirty = true;
+                    ZoomEditor->refresh();
+                } else {
+                    ed.keepPendingPasteAsShown();
+                    ed.IsDirty = true;
+                }
                 owner_.UpdateActionStates();
             }
             OstraImage->refresh();

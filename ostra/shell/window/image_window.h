@@ -51,6 +51,9 @@ public:
     bool isZoomMode() const { return ZoomEditor && ZoomEditor->model().IsAssigned; }
     // Asks a live zoom editor to close; it hands its picture back first.
     void closeZoomEditor();
+    // The picture a palette edit changes: the zoom editor's while it is open, since its
+    // hand-back replaces the surface's picture with its own.
+    Bitmap& paletteTarget();
     // The colour buttons' release: choose the foreground or background colour.
     void Fg_ColorClick() { chooseColour(true); }
     void Bk_ColorClick() { chooseColour(false); }

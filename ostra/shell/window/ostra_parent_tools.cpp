@@ -68,7 +68,7 @@ void TOstraParent::buildToolForms()
         [this]() -> Bitmap* {
             ImageWindow* window = activeImageWindow();
             if (!window) return nullptr;
-            return const_cast<Bitmap*>(&window->image().picture());
+            return &window->paletteTarget();
         },
         [this](const QColor& initial) { return services_.prompter->chooseColor(initial); }, sink_, tahomaInstalled_);
     colorPickerRunner_ = [](TPaletteForm& picker) { return picker.exec(); };

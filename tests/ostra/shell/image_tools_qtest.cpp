@@ -213,6 +213,24 @@ private slots:
         image.IsDirty = false;
     }
 
+    void pickerPaletteEditInZoomModeSurvivesTheHandBack()
+    {
+        ShellHarness h;
+        TOstraParent& w = h.start();
+        ImageWindow* window = openPicture(w, indexedPicture(ostra::PixelFormat::pf8));
+        window->image().SetTool(11);
+        releaseOnSurface(window, 2, 2);
+        QVERIFY(window->isZoomMode());
+        w.setColorPickerRunner(editRun(h.prompter, 0, QColor(9, 8, 7), true));
+        window->Fg_ColorClick();
+        QVERIFY(w.action("actFileSave")->isEnabled());
+        window->closeZoomEditor();
+        QVERIFY(!window->isZoomMode());
+        QCOMPARE(window->image().picture().colorTable()[0], (ostra::ColorEntry{7, 8, 9, 0}));
+        QVERIFY(window->isDirty());
+        window->image().IsDirty = false;
+    }
+
     void dropperTakesColourAndIndex()
     {
         ShellHarness h;
