@@ -550,6 +550,10 @@ void SwitchingEndToEnd::keyboardTogglesSwitchAsClicksDo()
     pressSpace(16);
     QCOMPARE(program.prompter.messageTexts().last(), QStringLiteral("Do you want to uninstall this option ?"));
     QVERIFY(program.form->Check(16)->isChecked());
+    // The status line alone proves nothing here: the untick's 300 ms timer may still put
+    // "--- READY ---" back while the removal runs.
+    QTRY_VERIFY_WITH_TIMEOUT(tree.runNames().mid(beforeRemoval).contains("fs1.exe"), kTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tree.runsToolOfThisTree(), kTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(program.form->statusLabel()->text(), QStringLiteral("--- READY ---"), kTimeoutMs);
     QCOMPARE(tree.runNames().mid(beforeRemoval), (QStringList{"gfxpak.exe", "fs1.exe"}));
     QCOMPARE(tree.runs()[static_cast<std::size_t>(beforeRemoval)].arguments,
